@@ -1,0 +1,126 @@
+#pragma once
+// The component registry: for each component type its name, its editor-set fields and its operations
+// callable by name. One description serves scene files, copying (instantiate), button bindings and
+// delayed calls. Each component registers itself in a few lines next to its class:
+//
+//   void Fence::Register(ComponentRegistry& r) {
+//     r.Add<Fence>("Fence")
+//         .Field("numberOfHits", &Fence::numberOfHits)
+//         .Field("hitRepresentation", &Fence::hitRepresentation, FieldFlags::Required)
+//         .Operation("DecreaseHits", &Fence::DecreaseHits);
+//   }
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/data/FieldCodec.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class FieldFlags { None = 0, Required = 1 };
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  bool required = false;
+  /// Whether the field is a reference (object or component), possibly inside an array.
+  bool isReference = false;
+  std::function<void(const Component& src, Component& dst, const RemapTable&)> copy;
+  std::function<void(Component&, const Json&, FieldLoadContext&)> load;
+  std::function<Json(const Component&, FieldSaveContext&)> save;
+  /// For required references: whether the value is set (all elements, for arrays).
+  std::function<bool(const Component&)> isSet;
+};
+
+struct ComponentType {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+
+  const FieldInfo* FindField(std::string_view fieldName) const;
+};
+
+template <class T>
+class ComponentTypeBuilder {
+ public:
+  explicit ComponentTypeBuilder(ComponentType& type) : _type(type) {}
+
+  /// An editor-set field: copied by instantiate, read from and written to scene files.
+  template <class V>
+  ComponentTypeBuilder& Field(std::string name, V T::*member, FieldFlags flags = FieldFlags::None) {
+    using Codec = FieldCodec<V>;
+    FieldInfo f;
+    f.name = std::move(name);
+    f.typeName = Codec::TypeName();
+    f.required = flags == FieldFlags::Required;
+    f.isReference = IsReferenceType<V>();
+    f.copy = [member](const Component& src, Component& dst, const RemapTable& table) {
+      auto& d = static_cast<T&>(dst).*member;
+      d = static_cast<const T&>(src).*member;
+      Codec::Remap(d, table);
+    };
+    f.load = [member](Component& c, const Json& j, FieldLoadContext& ctx) { Codec::Load(j, static_cast<T&>(c).*member, ctx); };
+    f.save = [member](const Component& c, FieldSaveContext& ctx) { return Codec::Save(static_cast<const T&>(c).*member, ctx); };
+    f.isSet = [member](const Component& c) { return IsSet(static_cast<const T&>(c).*member); };
+    _type.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// A public operation callable by name (buttons, delayed calls).
+  ComponentTypeBuilder& Operation(std::string name, void (T::*op)()) {
+    _type.operations[std::move(name)] = [op](Component& c) { (static_cast<T&>(c).*op)(); };
+    return *this;
+  }
+
+ private:
+  template <class V>
+  static constexpr bool IsReferenceType() {
+    if constexpr (IsRef<V>::value) return true;
+    else if constexpr (requires { typename V::value_type; } && !std::is_same_v<V, std::string>)
+      return IsReferenceType<typename V::value_type>();
+    else return false;
+  }
+  template <class V>
+  static bool IsSet(const V& v) {
+    if constexpr (IsRef<V>::value) return bool(v);
+    else if constexpr (requires { typename V::value_type; } && !std::is_same_v<V, std::string>) {
+      for (auto& e : v)
+        if (!IsSet(e)) return false;
+      return true;
+    } else return true;
+  }
+  ComponentType& _type;
+};
+
+class ComponentRegistry {
+ public:
+  /// Registers T under `name`; T must be default-constructible. Registering a name twice is an error.
+  template <class T>
+  ComponentTypeBuilder<T> Add(std::string name) {
+    ComponentType& t = AddType(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+    return ComponentTypeBuilder<T>(t);
+  }
+
+  const ComponentType* Find(std::string_view name) const;
+  const ComponentType* Find(std::type_index type) const;
+  const ComponentType* Find(const Component& c) const { return Find(std::type_index(typeid(c))); }
+  /// Every registered type, in registration order.
+  const std::vector<std::unique_ptr<ComponentType>>& Types() const { return _types; }
+
+  /// Calls operation `operation` on `c`; false when its type has no such operation.
+  bool Invoke(Component& c, std::string_view operation) const;
+
+ private:
+  ComponentType& AddType(std::string name, std::type_index type, std::function<std::unique_ptr<Component>()> create);
+  std::vector<std::unique_ptr<ComponentType>> _types;
+  std::map<std::string, ComponentType*, std::less<>> _byName;
+  std::map<std::type_index, ComponentType*> _byType;
+};
+
+}  // namespace engine

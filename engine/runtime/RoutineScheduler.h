@@ -1,0 +1,60 @@
+#pragma once
+// Runs timed routines and delayed calls by name, both owned by components.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Ref.h"
+#include "engine/runtime/Routine.h"
+
+namespace engine {
+
+class Component;
+class Engine;
+
+class RoutineScheduler {
+ public:
+  explicit RoutineScheduler(Engine& engine) : _engine(engine) {}
+  ~RoutineScheduler();
+  RoutineScheduler(const RoutineScheduler&) = delete;
+  RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+  /// Starts `routine` for `owner` and runs it up to its first wait.
+  void Start(Component& owner, Routine routine);
+  /// Schedules the registered operation `operation` of `owner` after `delay` seconds.
+  void CallLater(Component& owner, std::string operation, float delay);
+  /// Stops the routines of `owner` (deactivation); delayed calls stay.
+  void StopRoutines(const Component& owner);
+  /// Cancels routines and delayed calls of `owner` (destruction).
+  void CancelAll(const Component& owner);
+  /// Resumes every routine and delayed call whose wait has elapsed (the frame's routine phase).
+  void RunDue();
+
+  std::size_t PendingRoutines() const;
+  std::size_t PendingCalls() const;
+
+ private:
+  friend struct Wait;
+  struct Entry {
+    long id;
+    Component* owner;  // valid while the entry is live: entries are cancelled before their owner dies
+    Routine::Handle handle;  // empty for a delayed call
+    std::string operation;
+    double wakeTime = 0;
+    long scheduledFrame = 0;
+    bool cancelled = false;
+  };
+  void Suspend(long id, float seconds);
+  void Resume(Entry& e);
+  Entry* FindEntry(long id);
+  void Cancel(Entry& e);
+  void Compact();
+
+  Engine& _engine;
+  std::vector<Entry> _entries;
+  long _nextId = 1;
+  long _running = 0;
+  bool _iterating = false;
+};
+
+}  // namespace engine

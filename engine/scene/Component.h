@@ -1,0 +1,105 @@
+#pragma once
+// Component: the unit of behaviour on a scene object. The engine calls its lifecycle callbacks in the
+// frame order of runtime/Engine.h; Behaviour adds the enabled switch.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Engine;
+class GameObject;
+class Transform;
+class Routine;
+class Collider;
+class Collider2D;
+struct Collision;
+struct Collision2D;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject& GetGameObject() const { return *_gameObject; }
+  Transform& GetTransform() const;
+  Engine& GetEngine() const;
+
+  /// Whether the component itself is switched on (always true for components without a switch).
+  bool Enabled() const { return _enabled; }
+  /// Enabled and on an object that is active in the hierarchy of a loaded scene.
+  bool IsActiveAndEnabled() const;
+
+  /// The per-class execution order: lower runs first in every phase (default 0).
+  virtual int ExecutionOrder() const { return 0; }
+
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+
+  /// Starts a timed routine owned by this component; it runs at once up to its first wait.
+  /// Routines stop when the object is deactivated and are cancelled when the component is destroyed.
+  void StartRoutine(Routine routine);
+  /// Stops every routine this component owns.
+  void StopAllRoutines();
+  /// Calls the registered operation `operation` of this component after `delaySeconds`.
+  void CallLater(std::string_view operation, float delaySeconds);
+
+  // --- Lifecycle callbacks, called by the engine (see runtime/Engine.h for the frame order) ---
+  /// Creation: the object is created active or first becomes active.
+  virtual void OnCreate() {}
+  /// Enable: right after creation if enabled, and whenever the component or its object is switched on.
+  virtual void OnEnable() {}
+  /// First frame: once, before the first every-frame step (also for a component enabled later).
+  virtual void OnFirstFrame() {}
+  /// Every frame.
+  virtual void OnEveryFrame() {}
+  /// Every frame, after all every-frame steps, tweens and timed routines.
+  virtual void OnAfterAllUpdates() {}
+  /// Every fixed physics step, before the physics world steps.
+  virtual void OnFixedStep() {}
+  /// Disable: on disable, deactivation and destruction.
+  virtual void OnDisable() {}
+  /// Destruction: once, after the disable callback, for components whose creation callback ran.
+  virtual void OnDestroy() {}
+  /// Contacts (3D): a collider entered a trigger of this object or this object entered a trigger.
+  virtual void OnTriggerEnter(Collider& /*other*/) {}
+  virtual void OnTriggerExit(Collider& /*other*/) {}
+  virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+  virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  /// Contacts (2D).
+  virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
+  virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
+
+ protected:
+  Component() = default;
+  void SetEnabledInternal(bool enabled);
+
+ private:
+  friend class Engine;
+  friend class GameObject;
+  GameObject* _gameObject = nullptr;
+  bool _enabled = true;
+  // Lifecycle bookkeeping, owned by the engine.
+  std::uint64_t _sequence = 0;
+  int _order = 0;
+  int _slot = -1;
+  bool _created = false;
+  bool _enableCalled = false;
+  bool _started = false;
+  bool _startQueued = false;
+};
+
+/// A component with an enabled switch.
+class Behaviour : public Component {
+ public:
+  void SetEnabled(bool enabled) { SetEnabledInternal(enabled); }
+};
+
+}  // namespace engine
+
+// The look-up templates above are defined in GameObject.h, which needs this class complete.
+#include "engine/scene/GameObject.h"

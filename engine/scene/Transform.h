@@ -1,0 +1,90 @@
+#pragma once
+// Position, rotation and scale of an object, local to its parent, with world-space views.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+enum class Space { World = 0, Self = 1 };
+
+class Transform final : public Component {
+ public:
+  Transform() = default;
+
+  Vec3 LocalPosition() const { return _localPosition; }
+  void SetLocalPosition(Vec3 p);
+  Quat LocalRotation() const { return _localRotation; }
+  void SetLocalRotation(Quat q);
+  Vec3 LocalScale() const { return _localScale; }
+  void SetLocalScale(Vec3 s);
+  /// Sets position, rotation and scale at once (one change notification).
+  void SetLocal(Vec3 position, Quat rotation, Vec3 scale);
+
+  Vec3 Position() const;
+  void SetPosition(Vec3 p);
+  Quat Rotation() const;
+  void SetRotation(Quat q);
+  void SetPositionAndRotation(Vec3 p, Quat q);
+  /// World scale, ignoring shear.
+  Vec3 LossyScale() const;
+  Vec3 EulerAngles() const;  // world rotation in degrees, z-x-y order
+  Vec3 LocalEulerAngles() const;
+  void SetLocalEulerAngles(Vec3 degrees);
+
+  Vec3 Forward() const;
+  Vec3 Right() const;
+  Vec3 Up() const;
+
+  Vec3 TransformPoint(Vec3 p) const;
+  /// Direction: rotation only.
+  Vec3 TransformDirection(Vec3 d) const;
+  /// Vector: rotation and scale, no position.
+  Vec3 TransformVector(Vec3 v) const;
+  Vec3 InverseTransformPoint(Vec3 p) const;
+  Vec3 InverseTransformDirection(Vec3 d) const;
+
+  /// Rotates by Euler angles (degrees, z then x then y) in local or world space.
+  void Rotate(Vec3 eulerDegrees, Space space = Space::Self);
+  /// Rotates about `axis` (world) through `point` by `degrees`.
+  void RotateAround(Vec3 point, Vec3 axis, float degrees);
+  /// Turns the forward axis toward `target`, with `up` as the up hint.
+  void LookAt(Vec3 target, Vec3 up = Vec3(0, 1, 0));
+
+  Transform* Parent() const { return _parent; }
+  /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local pose.
+  void SetParent(Transform* parent, bool worldPositionStays = true);
+  int ChildCount() const { return int(_children.size()); }
+  /// Child by index, or nullptr when the index is out of range.
+  Transform* GetChild(int index) const;
+  int SiblingIndex() const;
+  const std::vector<Transform*>& Children() const { return _children; }
+  /// The topmost ancestor (itself for a root).
+  Transform& Root();
+
+  Mat4 LocalToWorldMatrix() const;
+  Mat4 WorldToLocalMatrix() const;
+
+  /// Grows whenever this transform's world pose may have changed (its own writes or an ancestor's).
+  std::uint64_t PoseVersion() const { return _poseVersion; }
+
+ private:
+  friend class Engine;
+  void Invalidate();
+  void UpdateWorld() const;
+  Vec3 ParentPositionFor(Vec3 worldPos) const;
+
+  Vec3 _localPosition{0};
+  Quat _localRotation{1, 0, 0, 0};
+  Vec3 _localScale{1};
+  Transform* _parent = nullptr;
+  std::vector<Transform*> _children;
+  std::uint64_t _poseVersion = 1;
+  mutable bool _dirty = true;
+  mutable Mat4 _world{1};
+  mutable Quat _worldRotation{1, 0, 0, 0};
+};
+
+}  // namespace engine
