@@ -1,5 +1,7 @@
 #include "engine/EngineModules.h"
 
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Physics3D.h"
 #include "engine/runtime/Engine.h"
 #include "engine/tween/TweenSystem.h"
 
@@ -8,6 +10,8 @@ namespace engine {
 void InstallEngineModules(Engine& engine) {
   // Each module adds its system and registers its components here.
   engine.AddSystem(std::make_unique<TweenSystem>(engine));
+  InstallPhysics3D(engine);
+  InstallPhysics2D(engine);
 }
 
 std::unique_ptr<Engine> CreateEngine() {
