@@ -1,12 +1,19 @@
 #include "engine/EngineModules.h"
 
+#include "engine/render/RenderDataSystem.h"
+#include "engine/render/RenderModule.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/InterfaceModule.h"
+#include "engine/ui/InterfaceSystem.h"
 
 namespace engine {
 
 void InstallEngineModules(Engine& engine) {
-  (void)engine;
   // Each module adds its system and registers its components here.
+  RegisterRender(engine.Registry());
+  RegisterInterface(engine.Registry());
+  engine.AddSystem(std::make_unique<InterfaceSystem>(engine));
+  engine.AddSystem(std::make_unique<RenderDataSystem>(engine));
 }
 
 std::unique_ptr<Engine> CreateEngine() {
