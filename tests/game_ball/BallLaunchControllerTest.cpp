@@ -1,0 +1,203 @@
+// The ball's own steps after all updates: dead stop when slow, giving up the aim while moving, one
+// after-shot report per launch, game over and final ramp closing input, the ramp slowdown, the
+// trail of a ball that is not aimed, and a ball in a scene that lacks the pieces it talks to.
+#include "BallFixture.h"
+
+#include "engine/physics3d/BoxCollider.h"
+
+namespace balltest {
+namespace {
+
+struct SpeedCase {
+  const char* name;
+  bool closest;
+  float speed;
+  bool stopped;
+};
+
+class BallSpeed : public BallFixture, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(BallSpeed, PendingBallAtOrBelowStopVelocityStopsDeadElseGivesUpTheAim) {
+  const SpeedCase& c = GetParam();
+  Build({.closest = c.closest});
+  ball->Shoot(Vec3(0));  // pending, not moved
+  trail->Pause();
+  body->SetVelocity(Vec3(c.speed, 0, 0));
+  body->SetAngularVelocity(Vec3(0, 3, 0));
+  Frame();
+  if (c.stopped) {
+    EXPECT_EQ(body->Velocity(), Vec3(0));
+    EXPECT_EQ(body->AngularVelocity(), Vec3(0));
+    EXPECT_TRUE(ball->_isIdle);
+    EXPECT_EQ(ball->IsClosestBall(), c.closest);
+    EXPECT_FALSE(trail->IsPlaying());
+  } else {
+    EXPECT_NEAR(Length(body->Velocity()), c.speed, 1e-5);
+    EXPECT_FALSE(ball->_isIdle);
+    EXPECT_FALSE(ball->IsClosestBall());
+    EXPECT_TRUE(trail->IsPlaying());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, BallSpeed,
+                         ::testing::Values(SpeedCase{"atThreshold", true, 2.5f, true},
+                                           SpeedCase{"justAbove", true, 2.6f, false},
+                                           SpeedCase{"exactlyZero", true, 0.0f, false},
+                                           SpeedCase{"slowButNotAimed", false, 1.0f, true},
+                                           SpeedCase{"fast", true, 40.0f, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BallFixture, SlowIdleBallWithoutAPendingLaunchIsStoppedButKeepsTheAim) {
+  Build();
+  body->SetVelocity(Vec3(0, 0, 2));
+  Frame();
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+  EXPECT_TRUE(ball->IsClosestBall());
+  body->SetVelocity(Vec3(0, 0, 9));  // fast but not launched: nothing changes
+  Frame();
+  EXPECT_TRUE(ball->IsClosestBall());
+  EXPECT_FALSE(trail->IsPlaying());
+}
+
+TEST_F(BallFixture, AfterShotCheckIsRaisedOncePerLaunchWhenTheBallRestsAndIsClosest) {
+  Build();
+  Press({500, 900});
+  Frame();
+  Release();
+  Frame(5);  // launched at 10 units/s: not the closest ball any more, a check started every frame
+  EXPECT_FALSE(ball->IsClosestBall());
+  body->SetVelocity(Vec3(0, 0, 1));
+  Frame(30);  // at rest but not closest: every check finds nothing to report
+  EXPECT_TRUE(ball->_isIdle);
+  EXPECT_EQ(probe->checks, 0);
+
+  ball->IsClosestBall(true);  // what the follower does once the ball has slowed down
+  Frame();
+  EXPECT_EQ(probe->checks, 1);  // a check scheduled 0.3 s earlier fires now
+  Frame(40);
+  EXPECT_EQ(probe->checks, 1);  // the checks still pending stay silent
+
+  // The next launch gets its own report.
+  Press({500, 900});
+  Frame();
+  Release();
+  Frame(3);
+  body->SetVelocity(Vec3(0, 0, 1));
+  Frame();
+  ball->IsClosestBall(true);
+  Frame(40);
+  EXPECT_EQ(probe->checks, 2);
+}
+
+TEST_F(BallFixture, AfterGameOverTheClosestBallIgnoresInputButKeepsPassingItsPivot) {
+  Build();
+  hub->GameOver();
+  const int before = probe->passes;
+  Press({500, 900});
+  Frame();
+  MoveTo({600, 900});
+  Frame();
+  Release();
+  Frame();
+  EXPECT_FALSE(pad->istouchpadactive);
+  EXPECT_TRUE(ball->_isIdle);
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+  EXPECT_EQ(probe->passes - before, 3);
+  EXPECT_EQ(probe->lastPivot, &pivot->GetGameObject());
+}
+
+TEST_F(BallFixture, ReleaseWithoutThePadMarksALaunchPendingWithoutMovingTheBall) {
+  Build();
+  Press({500, 900});
+  Frame();
+  pad->DeactivateTouchpad();
+  Release();
+  Frame();
+  EXPECT_FALSE(ball->_isIdle);
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+  EXPECT_TRUE(trail->IsPlaying());
+  EXPECT_TRUE(blade->onIsSpinning());
+  // Speed 0 reads as moving: the ball gives up the aim and stays pending until something moves it.
+  Frame(30);
+  EXPECT_FALSE(ball->IsClosestBall());
+  EXPECT_FALSE(ball->_isIdle);
+  EXPECT_EQ(probe->checks, 0);
+}
+
+struct RampCase {
+  const char* name;
+  std::vector<std::string> triggerTags;
+  float speedAfter;
+  int cameraEvents;
+};
+
+class BallRamp : public BallFixture, public ::testing::WithParamInterface<RampCase> {};
+
+TEST_P(BallRamp, RampTriggerDividesTheVelocityByFiveAfterAFifthOfASecond) {
+  const RampCase& c = GetParam();
+  Build({.closest = false});
+  for (const std::string& tag : c.triggerTags) {
+    GameObject& ramp = engine->CreateObject("Ramp");
+    ramp.SetTag(tag);
+    auto& box = ramp.AddComponent<BoxCollider>();
+    box.size = Vec3(50, 4, 4);
+    box.SetTrigger(true);
+  }
+  body->SetVelocity(Vec3(100, 0, 0));
+  Frame(9);  // 0.18 s: the contact came in the first frame, the wait is not over
+  EXPECT_NEAR(Length(body->Velocity()), 100.0f, 1e-3);
+  EXPECT_EQ(probe->cameraSpeedChanges, 0);
+  Frame(2);
+  EXPECT_NEAR(Length(body->Velocity()), c.speedAfter, 1e-3);
+  EXPECT_EQ(probe->cameraSpeedChanges, c.cameraEvents);
+  if (c.cameraEvents > 0) EXPECT_EQ(probe->lastCameraSpeed, 20.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ramps, BallRamp,
+                         ::testing::Values(RampCase{"one", {"Ramp"}, 20.0f, 1},
+                                           RampCase{"two", {"Ramp", "Ramp"}, 4.0f, 2},
+                                           RampCase{"otherTag", {"Lava"}, 100.0f, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BallFixture, TrailOfABallThatStartsUnaimedFreezesAfterOnePointThreeSeconds) {
+  Build({.closest = false});
+  ball->PlayParticle();
+  Frame(64);  // 1.28 s
+  EXPECT_TRUE(trail->IsPlaying());
+  Frame(2);
+  EXPECT_TRUE(trail->IsPaused());
+}
+
+TEST_F(BallFixture, SceneWithoutHubPadOrEventSystemLogsEachOnceAndKeepsRunning) {
+  Build({.withTouchPad = false, .withEventSystem = false, .withHub = false});
+  LogCapture log;
+  for (int i = 0; i < 2; ++i) {
+    Press({500, 900});
+    Frame();
+    Release();
+    Frame();
+  }
+  body->SetVelocity(Vec3(0, 0, 1));  // comes to rest; its report has no hub to go to
+  Frame();
+  ball->IsClosestBall(true);
+  Frame(40);
+  EXPECT_EQ(LinesWith(log, "no touch pad"), 1);
+  EXPECT_EQ(LinesWith(log, "no interface event system"), 1);
+  EXPECT_EQ(LinesWith(log, "no event hub"), 1);
+  EXPECT_TRUE(ball->_isIdle);
+}
+
+TEST_F(BallFixture, BallWithoutABodyLogsOnceAndStillTakesItsLaunch) {
+  Build();
+  LogCapture log;
+  engine->DestroyImmediate(*body);
+  Press({500, 900});
+  Frame();
+  Release();
+  Frame(3);
+  EXPECT_FALSE(ball->_isIdle);
+  EXPECT_EQ(LinesWith(log, "has no Rigidbody"), 1);
+}
+
+}  // namespace
+}  // namespace balltest

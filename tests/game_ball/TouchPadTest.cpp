@@ -1,0 +1,169 @@
+// Aiming and launching through the touch pad: the drag turns the aimed pivot, the release launches
+// the ball toward its tip, and the pad works in the per-frame step before the ball's own step.
+#include "BallFixture.h"
+
+namespace balltest {
+namespace {
+
+struct DragCase {
+  const char* name;
+  Vec2 from;
+  Vec2 to;
+  float degrees;
+};
+
+class TouchPadDrag : public BallFixture, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(TouchPadDrag, TurnsThePivotByHorizontalMovementTimesSpeedTimesFrameTime) {
+  const DragCase& c = GetParam();
+  Build();
+  Press(c.from);
+  Frame();  // the idle, closest ball switches the pad on and hands over its pivot
+  ASSERT_TRUE(pad->istouchpadactive);
+  EXPECT_EQ(pad->Rotatable.Get(), pivot);
+  MoveTo(c.to);
+  Frame();
+  EXPECT_NEAR(PivotYaw(), c.degrees, 1e-3);
+  EXPECT_TRUE(pivot->GetGameObject().ActiveSelf());
+  EXPECT_EQ(pad->lastMousePosition, c.to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drags, TouchPadDrag,
+                         ::testing::Values(DragCase{"right100", {500, 900}, {600, 900}, 20.0f},
+                                           DragCase{"left100", {500, 900}, {400, 900}, -20.0f},
+                                           DragCase{"vertical", {500, 900}, {500, 1200}, 0.0f},
+                                           DragCase{"diagonal", {500, 900}, {550, 500}, 10.0f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BallFixture, FirstDragAfterAReleaseMeasuresFromTheScreenOrigin) {
+  Build();
+  Press({500, 900});
+  Frame();
+  MoveTo({600, 900});
+  Frame();
+  Release();
+  Frame();
+  EXPECT_FALSE(pad->istouchpadactive);
+  EXPECT_EQ(pad->lastMousePosition, Vec2(0));
+  EXPECT_FALSE(pivot->GetGameObject().ActiveSelf());
+
+  const float before = PivotYaw();
+  pad->ActivateTouchpad();
+  Press({540, 300});
+  Frame();
+  EXPECT_NEAR(PivotYaw() - before, 108.0f, 1e-3);  // 540 px x 10 x 0.02 s
+}
+
+struct LaunchCase {
+  const char* name;
+  float mass;
+  Vec3 tip;
+  float dragPixels;
+};
+
+class TouchPadLaunch : public BallFixture, public ::testing::WithParamInterface<LaunchCase> {};
+
+TEST_P(TouchPadLaunch, ReleaseAddsShotPowerTowardTheTipWhateverTheMass) {
+  const LaunchCase& c = GetParam();
+  Build({.mass = c.mass, .tip = c.tip});
+  Press({500, 900});
+  Frame();
+  MoveTo({500 + c.dragPixels, 900});
+  Frame();
+  Release();
+  Frame();
+
+  const float turn = c.dragPixels * 10 * kFrame;
+  const Vec3 towardTip = AngleAxis(turn, Vec3(0, 1, 0)) * c.tip;
+  const Vec3 expected = Length(towardTip) > 0 ? Normalized(towardTip) * 10.0f : Vec3(0);
+  const Vec3 v = body->Velocity();
+  EXPECT_NEAR(v.x, expected.x, 1e-4);
+  EXPECT_NEAR(v.y, expected.y, 1e-4);
+  EXPECT_NEAR(v.z, expected.z, 1e-4);
+
+  // A launch is pending either way: aim hidden, pad off, trail and blade started.
+  EXPECT_FALSE(ball->_isIdle);
+  EXPECT_FALSE(pad->istouchpadactive);
+  EXPECT_FALSE(arrow->ActiveSelf());
+  EXPECT_TRUE(trail->IsPlaying());
+  EXPECT_TRUE(blade->onIsSpinning());
+}
+
+INSTANTIATE_TEST_SUITE_P(Launches, TouchPadLaunch,
+                         ::testing::Values(LaunchCase{"straight", 1, {0, 0, 1}, 0},
+                                           LaunchCase{"turned", 1, {0, 0, 1}, 100},
+                                           LaunchCase{"heavyFarTip", 25, {0, 0, 3}, -150},
+                                           LaunchCase{"raisedTip", 0.2f, {0, 1, 1}, 40},
+                                           LaunchCase{"tipAtCentre", 1, {0, 0, 0}, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BallFixture, SelectedInterfaceElementStopsAimingButNotTheLaunch) {
+  Build();
+  Press({500, 900});
+  Frame();
+  ASSERT_TRUE(pad->istouchpadactive);
+  pivot->GetGameObject().SetActive(false);
+  eventSystem->SetSelectedGameObject(&engine->CreateObject("Button"));
+  MoveTo({600, 900});
+  Frame();
+  EXPECT_NEAR(PivotYaw(), 0.0f, 1e-4);
+  EXPECT_FALSE(pivot->GetGameObject().ActiveSelf());
+  Release();
+  Frame();
+  EXPECT_NEAR(Length(body->Velocity()), 10.0f, 1e-4);
+}
+
+TEST_F(BallFixture, PadThatIsNeverSwitchedOnNeitherTurnsNorLaunches) {
+  Build();
+  hub->FinalRamp();  // closes the ball's input for the rest of the run
+  Press({500, 900});
+  Frame();
+  EXPECT_FALSE(pad->istouchpadactive);
+  EXPECT_EQ(pad->Rotatable.Get(), pivot);  // the closest ball still hands over its pivot
+  MoveTo({700, 900});
+  Frame();
+  Release();
+  Frame();
+  EXPECT_NEAR(PivotYaw(), 0.0f, 1e-4);
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+  EXPECT_TRUE(ball->_isIdle);  // no fallback launch either
+}
+
+TEST_F(BallFixture, ActivePadWithoutAUsablePivotLogsOnceAndLaunchesNothing) {
+  Build({.withPivot = false});
+  LogCapture log;
+  pad->ActivateTouchpad();
+  for (int i = 0; i < 2; ++i) {
+    Press({500, 900});
+    Frame();
+    Release();
+    Frame();
+  }
+  EXPECT_EQ(LinesWith(log, "without an aim pivot"), 1);
+  EXPECT_EQ(LinesWith(log, "no aim pivot at child 1"), 1);
+
+  // A pivot that is not under a ball, and a pivot under a ball but without a tip.
+  GameObject& loose = engine->CreateObject("LoosePivot");
+  engine->CreateObject("A", loose.GetTransform());
+  engine->CreateObject("B", loose.GetTransform());
+  pad->UpdateClosetBall(&loose);
+  pad->ActivateTouchpad();
+  Press({500, 900});
+  Frame();
+  Release();
+  Frame();
+  EXPECT_EQ(LinesWith(log, "has no parent with a BallLaunchController"), 1);
+
+  GameObject& tipless = engine->CreateObject("TiplessPivot", ball->GetTransform());
+  pad->UpdateClosetBall(&tipless);
+  pad->ActivateTouchpad();
+  Press({500, 900});
+  Frame();
+  Release();
+  Frame();
+  EXPECT_EQ(LinesWith(log, "has no aim tip at child 1"), 1);
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+}
+
+}  // namespace
+}  // namespace balltest
