@@ -1,12 +1,15 @@
 #include "engine/EngineModules.h"
 
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Physics3D.h"
 #include "engine/runtime/Engine.h"
 
 namespace engine {
 
 void InstallEngineModules(Engine& engine) {
-  (void)engine;
   // Each module adds its system and registers its components here.
+  InstallPhysics3D(engine);
+  InstallPhysics2D(engine);
 }
 
 std::unique_ptr<Engine> CreateEngine() {
