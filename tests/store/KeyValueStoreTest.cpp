@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace engine {
@@ -107,11 +108,18 @@ TEST_P(StoreRules, AKeyHoldsOneTypeAndTheLastSetDecidesIt) {
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreRules, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "File" : "Memory"; });
 
-TEST(MemoryStore, EachStoreIsSeparate) {
+TEST(MemoryStore, EachStoreIsSeparateAndTheEngineHoldsOne) {
   auto a = OpenMemoryStore();
   auto b = OpenMemoryStore();
   a->SetInt("tutorial", 1);
   EXPECT_EQ(b->GetInt("tutorial", 0), 0);
+
+  Engine engine;
+  EXPECT_THROW(engine.Store(), std::logic_error);
+  engine.SetStore(std::move(a));
+  engine.Store().SetFloat("playerMoney", engine.Store().GetFloat("playerMoney", 0) + 5);
+  EXPECT_EQ(engine.Store().GetFloat("playerMoney", 0), 5.0f);
+  EXPECT_EQ(engine.Store().GetInt("tutorial", 0), 1);
 }
 
 TEST_F(StoreFileTest, ValuesPersistAcrossReopenAndParentDirectoriesAreCreated) {
