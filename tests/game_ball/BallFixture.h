@@ -128,7 +128,10 @@ class BallFixture : public ::testing::Test {
       engine->CreateObject("Tip", p.GetTransform()).GetTransform().SetLocalPosition(o.tip);
       engine->CreateObject("GroundCheck", root.GetTransform());
     }
-    auto& ps = engine->CreateObject("Trail", root.GetTransform()).AddComponent<ParticleSystem>();
+    // Without a pivot the ball has no child 1 at all, so the trail goes on the blade.
+    GameObject& trailObject =
+        o.withPivot ? engine->CreateObject("Trail", root.GetTransform()) : root.GetTransform().GetChild(0)->GetGameObject();
+    auto& ps = trailObject.AddComponent<ParticleSystem>();
     ps.playOnAwake = false;
     auto& c = root.AddComponent<BallLaunchController>();
     c.aimArrow = aimArrow;

@@ -61,21 +61,27 @@ TEST_F(BallFixture, SlowIdleBallWithoutAPendingLaunchIsStoppedButKeepsTheAim) {
 
 TEST_F(BallFixture, AfterShotCheckIsRaisedOncePerLaunchWhenTheBallRestsAndIsClosest) {
   Build();
+  // What the follower does every frame once the ball it follows has slowed down.
+  auto followerFrames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ball->IsClosestBall(true);
+      Frame();
+    }
+  };
   Press({500, 900});
   Frame();
   Release();
   Frame(5);  // launched at 10 units/s: not the closest ball any more, a check started every frame
   EXPECT_FALSE(ball->IsClosestBall());
   body->SetVelocity(Vec3(0, 0, 1));
-  Frame(30);  // at rest but not closest: every check finds nothing to report
+  Frame(30);  // stopped dead but never handed the aim: every check finds nothing to report
   EXPECT_TRUE(ball->_isIdle);
   EXPECT_EQ(probe->checks, 0);
 
-  ball->IsClosestBall(true);  // what the follower does once the ball has slowed down
-  Frame();
+  followerFrames(1);
   EXPECT_EQ(probe->checks, 1);  // a check scheduled 0.3 s earlier fires now
-  Frame(40);
-  EXPECT_EQ(probe->checks, 1);  // the checks still pending stay silent
+  followerFrames(40);
+  EXPECT_EQ(probe->checks, 1);  // the other checks that come due stay silent
 
   // The next launch gets its own report.
   Press({500, 900});
@@ -84,8 +90,7 @@ TEST_F(BallFixture, AfterShotCheckIsRaisedOncePerLaunchWhenTheBallRestsAndIsClos
   Frame(3);
   body->SetVelocity(Vec3(0, 0, 1));
   Frame();
-  ball->IsClosestBall(true);
-  Frame(40);
+  followerFrames(40);
   EXPECT_EQ(probe->checks, 2);
 }
 
@@ -150,7 +155,9 @@ TEST_P(BallRamp, RampTriggerDividesTheVelocityByFiveAfterAFifthOfASecond) {
   Frame(2);
   EXPECT_NEAR(Length(body->Velocity()), c.speedAfter, 1e-3);
   EXPECT_EQ(probe->cameraSpeedChanges, c.cameraEvents);
-  if (c.cameraEvents > 0) EXPECT_EQ(probe->lastCameraSpeed, 20.0f);
+  if (c.cameraEvents > 0) {
+    EXPECT_EQ(probe->lastCameraSpeed, 20.0f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Ramps, BallRamp,
