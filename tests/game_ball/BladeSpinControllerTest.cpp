@@ -77,3 +77,29 @@ TEST_F(BladeSpin, StopBeforeAnySpinAndSpinWithoutASpriteAreHarmless) {
 
 }  // namespace
 }  // namespace balltest
+
+namespace balltest {
+namespace {
+
+// Scene files bind buttons and fields by these names; a renamed one would silently unbind them.
+TEST_F(BallFixture, SceneDataReachesBallPiecesByTheirRegisteredNames) {
+  Build();
+  const ComponentRegistry& registry = engine->Registry();
+  for (const char* field : {"lineRenderer", "aimArrow", "shotPower", "rampTagName", "isClosestBall", "_isIdle"})
+    EXPECT_NE(registry.Find("BallLaunchController")->FindField(field), nullptr) << field;
+  EXPECT_NE(registry.Find("TouchPad")->FindField("Rotatable"), nullptr);
+  EXPECT_NE(registry.Find("TouchPad")->FindField("istouchpadactive"), nullptr);
+  EXPECT_NE(registry.Find("BladeSpinController")->FindField("_sprite"), nullptr);
+
+  EXPECT_TRUE(registry.Invoke(*pad, "ActivateTouchpad"));
+  EXPECT_TRUE(pad->istouchpadactive);
+  EXPECT_TRUE(registry.Invoke(*pad, "DeactivateTouchpad"));
+  EXPECT_FALSE(pad->istouchpadactive);
+  EXPECT_TRUE(registry.Invoke(*blade, "Spin"));
+  EXPECT_TRUE(blade->onIsSpinning());
+  EXPECT_TRUE(registry.Invoke(*blade, "StopSpin"));
+  EXPECT_FALSE(blade->onIsSpinning());
+}
+
+}  // namespace
+}  // namespace balltest

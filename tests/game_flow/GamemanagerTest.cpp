@@ -245,6 +245,27 @@ TEST_F(FlowFixture, KeyNameFieldsChooseTheStoreKeys) {
   EXPECT_EQ(Store().GetInt(ProgressKeys::incomeUpgradePrice, kUnset), kUnset);
 }
 
+// Shop and panel buttons call these operations by name.
+TEST_F(FlowFixture, ButtonOperationsAreCallableByName) {
+  Build(3);
+  Open(1);
+  const ComponentRegistry& registry = engine->Registry();
+  Gamemanager& manager = *engine->FindAll<Gamemanager>().at(0);
+  for (const char* field : {"playerMoneyPrefName", "moneyDeltaPrefName", "incomeUpgradePricePrefName",
+                            "ballUpgradePricePrefName", "cloneDeltaPrefName"})
+    EXPECT_NE(registry.Find("Gamemanager")->FindField(field), nullptr) << field;
+  EXPECT_TRUE(registry.Invoke(manager, "IncomeUpgrade"));
+  EXPECT_TRUE(registry.Invoke(manager, "BallClonerUpgrade"));
+  EXPECT_EQ(Store().GetInt(ProgressKeys::incomeUpgradePrice, 0), 1);
+  EXPECT_EQ(Store().GetInt(ProgressKeys::ballUpgradePrice, 0), 1);
+  EXPECT_TRUE(registry.Invoke(manager, "NextLevel"));
+  engine->Step(kFrame);
+  EXPECT_EQ(ActiveIndex(), 2);
+  EXPECT_TRUE(registry.Invoke(*engine->FindAll<Gamemanager>().at(0), "RestartLevel"));
+  engine->Step(kFrame);
+  EXPECT_EQ(ActiveIndex(), 2);
+}
+
 // --- Levels ---
 
 struct NextCase {
