@@ -3,6 +3,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/runtime/Engine.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace engine {
 
@@ -10,6 +11,7 @@ void InstallEngineModules(Engine& engine) {
   // Each module adds its system and registers its components here.
   InstallPhysics3D(engine);
   InstallPhysics2D(engine);
+  engine.AddSystem(std::make_unique<TweenSystem>(engine));
 }
 
 std::unique_ptr<Engine> CreateEngine() {
