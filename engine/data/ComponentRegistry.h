@@ -46,14 +46,6 @@ struct ComponentType {
   const FieldInfo* FindField(std::string_view fieldName) const;
 };
 
-/// Containers of field values (std::vector, std::array); vectors of the math library are single values.
-template <class V>
-concept IsFieldRange = requires(const V& v) {
-  typename V::value_type;
-  v.begin();
-  v.end();
-} && !std::is_same_v<V, std::string>;
-
 template <class T>
 class ComponentTypeBuilder {
  public:
@@ -90,14 +82,14 @@ class ComponentTypeBuilder {
   template <class V>
   static constexpr bool IsReferenceType() {
     if constexpr (IsRef<V>::value) return true;
-    else if constexpr (IsFieldRange<V>)
+    else if constexpr (requires(const V& x) { x.begin(); } && !std::is_same_v<V, std::string>)
       return IsReferenceType<typename V::value_type>();
     else return false;
   }
   template <class V>
   static bool IsSet(const V& v) {
     if constexpr (IsRef<V>::value) return bool(v);
-    else if constexpr (IsFieldRange<V>) {
+    else if constexpr (requires(const V& x) { x.begin(); } && !std::is_same_v<V, std::string>) {
       for (auto& e : v)
         if (!IsSet(e)) return false;
       return true;
