@@ -5,6 +5,7 @@
 // (structs with a static Fields() listing their members, see Member()).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -23,6 +24,7 @@ namespace engine {
 class GameObject;
 class Component;
 class Transform;
+class ComponentRegistry;
 
 using Json = nlohmann::json;
 /// Maps objects of a copied tree (objects and components) to their copies.
@@ -46,8 +48,12 @@ class FieldLoadContext {
   virtual ~FieldLoadContext() = default;
   /// The object a reference value names ({"ref": id} or {"template": path}); nullptr for JSON null.
   virtual GameObject* ResolveObject(const Json& value) = 0;
-  /// The component of `type` a reference value names (on the referenced object, or by its own id).
-  virtual Component* ResolveComponent(const Json& value, const std::type_info& type, const char* typeName) = 0;
+  /// The component a reference value names (on the referenced object, or by its own id). `accepts`
+  /// tells whether a component can be held by the field (its class is `type` or derives from it).
+  virtual Component* ResolveComponent(const Json& value, const std::type_info& type,
+                                      const std::function<bool(const Component&)>& accepts) = 0;
+  /// The registry the loaded types come from (for checks by name, such as operation bindings).
+  virtual const ComponentRegistry* Registry() const { return nullptr; }
 };
 
 /// What writing a reference needs from the scene writer.
@@ -212,7 +218,9 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>) {
       v = ctx.ResolveObject(j);
     } else {
-      Component* c = ctx.ResolveComponent(j, typeid(T), typeid(T).name());
+      Component* c = ctx.ResolveComponent(j, typeid(T), [](const Component& candidate) {
+        return dynamic_cast<const T*>(&candidate) != nullptr;
+      });
       T* t = dynamic_cast<T*>(c);
       if (c && !t) throw FieldError("the referenced component has the wrong type");
       v = t;
