@@ -1,9 +1,12 @@
 # A library made of every .cpp below a folder, so adding a file needs no CMake edit.
+# mowball_library(name folder [dependencies...])
 function(mowball_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
+    target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
+    target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()

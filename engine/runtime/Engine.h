@@ -134,6 +134,7 @@ class Engine {
   GameObject& NewObject(std::string name, Scene* scene);
   void PlaceRoot(GameObject& object, Scene* scene);
   void RemoveRoot(GameObject& object);
+  void SetTreeScene(GameObject& root, Scene* scene);
   void OnComponentAttached(Component& c);
   void ActivateTree(GameObject& root);
   void DeactivateTree(GameObject& root, bool destroying);
@@ -150,6 +151,8 @@ class Engine {
   void RunFirstFrames();
   void ProcessDestroyQueue();
   void UnloadAllScenes();
+  void CopyComponentsAndChildren(const GameObject& source, GameObject& copy, RemapTable& table,
+                                 std::vector<std::pair<const Component*, Component*>>& pairs);
   GameObject& CopyTree(const GameObject& source, RemapTable& table, std::vector<std::pair<const Component*, Component*>>& pairs);
 
   Time _time;

@@ -1,6 +1,7 @@
 #pragma once
 // Runs timed routines and delayed calls by name, both owned by components.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -51,9 +52,9 @@ class RoutineScheduler {
   void Compact();
 
   Engine& _engine;
-  std::vector<Entry> _entries;
+  std::vector<std::unique_ptr<Entry>> _entries;  // stable addresses: routines may start routines
   long _nextId = 1;
-  long _running = 0;
+  std::vector<long> _runningStack;  // routines on the call stack now (one may start another)
   bool _iterating = false;
 };
 

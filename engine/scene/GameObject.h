@@ -89,6 +89,7 @@ class GameObject final : public Object {
   std::string _tag = "Untagged";
   int _layer = 0;
   bool _activeSelf = true;
+  bool _beingDestroyed = false;
   Scene* _scene;
   Transform* _transform = nullptr;
   std::vector<std::unique_ptr<Component>> _components;

@@ -1,0 +1,72 @@
+#include "Options.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace mowball {
+namespace {
+std::string Need(int argc, char** argv, int& i, const std::string& name) {
+  if (i + 1 >= argc) throw std::invalid_argument(name + " needs a value");
+  return argv[++i];
+}
+long ToLong(const std::string& s, const std::string& name, long min) {
+  std::size_t used = 0;
+  long v = 0;
+  try {
+    v = std::stol(s, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (used != s.size() || v < min) throw std::invalid_argument(name + " needs a whole number >= " + std::to_string(min) + ", got '" + s + "'");
+  return v;
+}
+}  // namespace
+
+Options ParseOptions(int argc, char** argv) {
+  Options o;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--headless") o.headless = true;
+    else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--check") o.check = true;
+    else if (a == "--frames") o.frames = ToLong(Need(argc, argv, i, a), a, 0);
+    else if (a == "--seed") o.seed = static_cast<unsigned long>(ToLong(Need(argc, argv, i, a), a, 0));
+    else if (a == "--frame-time") {
+      std::string v = Need(argc, argv, i, a);
+      std::size_t used = 0;
+      float f = 0;
+      try {
+        f = std::stof(v, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used != v.size() || !(f > 0) || !std::isfinite(f) || f > 1)
+        throw std::invalid_argument("--frame-time needs seconds between 0 and 1, got '" + v + "'");
+      o.frameTime = f;
+    } else if (a == "--store") o.storePath = Need(argc, argv, i, a);
+    else if (a == "--input") o.inputPath = Need(argc, argv, i, a);
+    else if (a == "--scene") o.scenePath = Need(argc, argv, i, a);
+    else if (a == "--trace") {
+      std::string what = Need(argc, argv, i, a);
+      if (what != "events") throw std::invalid_argument("--trace knows only 'events', got '" + what + "'");
+      o.trace.push_back(what);
+    } else throw std::invalid_argument("unknown option '" + a + "' (see --help)");
+  }
+  return o;
+}
+
+std::string UsageText() {
+  return "usage: mowball [options]\n"
+         "  --headless          run without a window, with scripted input, and print a report\n"
+         "  --frames N          headless: run N frames (default 600)\n"
+         "  --frame-time S      headless: fixed frame time in seconds (default 1/60)\n"
+         "  --seed N            seed of the random source (default 1)\n"
+         "  --store PATH        progress store file (default: $XDG_DATA_HOME/mowball/progress.db)\n"
+         "  --input FILE        scripted input: timed press/move/release/key events (see README)\n"
+         "  --scene PATH        run this scene file instead of the build list\n"
+         "  --check             validate every scene of the build and its templates, then exit\n"
+         "  --trace events      print every game event as it is raised\n"
+         "  --help              this text\n";
+}
+
+}  // namespace mowball

@@ -1,0 +1,26 @@
+#pragma once
+// Command-line options of the mowball executable.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace mowball {
+
+struct Options {
+  bool headless = false;
+  bool help = false;
+  long frames = 600;           // headless: frames to run
+  float frameTime = 1.0f / 60;  // headless: fixed frame time in seconds
+  unsigned long seed = 1;
+  std::string storePath;        // empty: the default file in the user's data directory
+  std::string inputPath;        // scripted input; empty: the built-in script
+  std::string scenePath;        // run this one scene file instead of the build list
+  bool check = false;           // validate every scene of the build and exit
+  std::vector<std::string> trace;  // what to trace ("events")
+};
+
+/// Parses argv; throws std::invalid_argument with a one-line message on a bad option.
+Options ParseOptions(int argc, char** argv);
+std::string UsageText();
+
+}  // namespace mowball

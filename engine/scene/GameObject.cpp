@@ -1,0 +1,65 @@
+#include "engine/scene/GameObject.h"
+
+#include <stdexcept>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+GameObject::GameObject(Engine& engine, std::string name, Scene* scene)
+    : _engine(&engine), _name(std::move(name)), _scene(scene) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetLayer(int layer) {
+  if (layer < 0 || layer > 31) throw std::out_of_range("layer " + std::to_string(layer) + " of '" + _name + "' is not in 0..31");
+  _layer = layer;
+}
+
+bool GameObject::ActiveInHierarchy() const {
+  if (!_scene || !_scene->IsLoaded()) return false;
+  return ActiveForLookup(false);
+}
+
+bool GameObject::ActiveForLookup(bool includeInactive) const {
+  if (includeInactive) return true;
+  for (const Transform* t = _transform; t; t = t->Parent())
+    if (!t->GetGameObject()._activeSelf) return false;
+  return true;
+}
+
+void GameObject::SetActive(bool active) {
+  if (_activeSelf == active) return;
+  bool was = ActiveInHierarchy();
+  _activeSelf = active;
+  if (_scene) _engine->OnActiveChanged(*this, was);
+}
+
+Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
+  if (!component) throw std::invalid_argument("AttachComponent: no component given");
+  if (dynamic_cast<Transform*>(component.get()) && _transform)
+    throw std::logic_error("'" + _name + "' already has a Transform");
+  component->_gameObject = this;
+  Component& ref = *component;
+  _components.push_back(std::move(component));
+  _engine->OnComponentAttached(ref);
+  return ref;
+}
+
+void GameObject::CollectChildren(std::vector<const GameObject*>& out, bool includeInactive) const {
+  if (!ActiveForLookup(includeInactive)) return;
+  // Depth first, this object first; inactive subtrees are skipped unless asked for.
+  std::vector<const GameObject*> stack{this};
+  while (!stack.empty()) {
+    const GameObject* o = stack.back();
+    stack.pop_back();
+    if (!includeInactive && !o->_activeSelf) continue;
+    out.push_back(o);
+    auto& children = o->_transform->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,198 @@
+#include "engine/scene/Transform.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/runtime/Engine.h"
+#include "engine/scene/GameObject.h"
+
+namespace engine {
+
+void Transform::Invalidate() {
+  _dirty = true;
+  ++_poseVersion;
+  for (Transform* c : _children) c->Invalidate();
+}
+
+void Transform::UpdateWorld() const {
+  if (!_dirty) return;
+  Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
+  if (_parent) {
+    _world = _parent->LocalToWorldMatrix() * local;
+    _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+  } else {
+    _world = local;
+    _worldRotation = _localRotation;
+  }
+  _dirty = false;
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+  _localPosition = p;
+  Invalidate();
+}
+void Transform::SetLocalRotation(Quat q) {
+  _localRotation = glm::normalize(q);
+  Invalidate();
+}
+void Transform::SetLocalScale(Vec3 s) {
+  _localScale = s;
+  Invalidate();
+}
+void Transform::SetLocal(Vec3 position, Quat rotation, Vec3 scale) {
+  _localPosition = position;
+  _localRotation = glm::normalize(rotation);
+  _localScale = scale;
+  Invalidate();
+}
+
+Vec3 Transform::Position() const {
+  UpdateWorld();
+  return Vec3(_world[3]);
+}
+void Transform::SetPosition(Vec3 p) {
+  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
+  Invalidate();
+}
+Quat Transform::Rotation() const {
+  UpdateWorld();
+  return _worldRotation;
+}
+void Transform::SetRotation(Quat q) {
+  q = glm::normalize(q);
+  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
+  Invalidate();
+}
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+  q = glm::normalize(q);
+  if (_parent) {
+    _localPosition = _parent->InverseTransformPoint(p);
+    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
+  } else {
+    _localPosition = p;
+    _localRotation = q;
+  }
+  Invalidate();
+}
+Vec3 Transform::LossyScale() const {
+  UpdateWorld();
+  // Scale along the object's own axes, with the sign of its local scale.
+  Vec3 s(glm::length(Vec3(_world[0])), glm::length(Vec3(_world[1])), glm::length(Vec3(_world[2])));
+  Vec3 sign = _parent ? glm::sign(_parent->LossyScale() * _localScale) : glm::sign(_localScale);
+  for (int i = 0; i < 3; ++i)
+    if (sign[i] < 0) s[i] = -s[i];
+  return s;
+}
+Vec3 Transform::EulerAngles() const { return ToEulerZXY(Rotation()); }
+Vec3 Transform::LocalEulerAngles() const { return ToEulerZXY(_localRotation); }
+void Transform::SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerZXY(degrees)); }
+
+Vec3 Transform::Forward() const { return Rotation() * Vec3(0, 0, 1); }
+Vec3 Transform::Right() const { return Rotation() * Vec3(1, 0, 0); }
+Vec3 Transform::Up() const { return Rotation() * Vec3(0, 1, 0); }
+
+Vec3 Transform::TransformPoint(Vec3 p) const {
+  UpdateWorld();
+  return Vec3(_world * Vec4(p, 1));
+}
+Vec3 Transform::TransformDirection(Vec3 d) const { return Rotation() * d; }
+Vec3 Transform::TransformVector(Vec3 v) const {
+  UpdateWorld();
+  return Vec3(_world * Vec4(v, 0));
+}
+Vec3 Transform::InverseTransformPoint(Vec3 p) const { return Vec3(WorldToLocalMatrix() * Vec4(p, 1)); }
+Vec3 Transform::InverseTransformDirection(Vec3 d) const { return glm::inverse(Rotation()) * d; }
+
+void Transform::Rotate(Vec3 eulerDegrees, Space space) {
+  Quat r = EulerZXY(eulerDegrees);
+  if (space == Space::Self) SetLocalRotation(_localRotation * r);
+  else SetRotation(r * Rotation());
+}
+
+void Transform::RotateAround(Vec3 point, Vec3 axis, float degrees) {
+  Quat r = AngleAxis(degrees, axis);
+  Vec3 p = Position();
+  SetPositionAndRotation(point + r * (p - point), r * Rotation());
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+  Vec3 d = target - Position();
+  if (glm::dot(d, d) < 1e-12f) return;
+  SetRotation(LookRotation(d, up));
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= int(_children.size())) return nullptr;
+  return _children[index];
+}
+
+int Transform::SiblingIndex() const {
+  if (!_parent) {
+    Scene* s = GetGameObject().GetScene();
+    if (!s) return 0;
+    auto& roots = s->Roots();
+    return int(std::find(roots.begin(), roots.end(), &GetGameObject()) - roots.begin());
+  }
+  auto& c = _parent->_children;
+  return int(std::find(c.begin(), c.end(), this) - c.begin());
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->_parent) t = t->_parent;
+  return *t;
+}
+
+Mat4 Transform::LocalToWorldMatrix() const {
+  UpdateWorld();
+  return _world;
+}
+Mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == _parent) return;
+  for (Transform* p = parent; p; p = p->_parent)
+    if (p == this) throw std::logic_error("cannot parent '" + GetGameObject().Name() + "' under its own descendant");
+  GameObject& self = GetGameObject();
+  if (parent && parent->GetGameObject().IsTemplate() != self.IsTemplate())
+    throw std::logic_error("cannot parent '" + self.Name() + "' across a template and a scene");
+  Vec3 worldPos = Position();
+  Quat worldRot = Rotation();
+  Vec3 worldScale = LossyScale();
+  bool wasActive = self.ActiveInHierarchy();
+  Engine& engine = self.GetEngine();
+
+  if (_parent) {
+    auto& c = _parent->_children;
+    c.erase(std::find(c.begin(), c.end(), this));
+  } else {
+    engine.RemoveRoot(self);
+  }
+  _parent = parent;
+  if (parent) {
+    parent->_children.push_back(this);
+    Scene* target = parent->GetGameObject().GetScene();
+    if (target != self.GetScene()) engine.SetTreeScene(self, target);
+  } else {
+    engine.PlaceRoot(self, self.GetScene());
+  }
+  if (worldPositionStays) {
+    if (parent) {
+      _localPosition = parent->InverseTransformPoint(worldPos);
+      _localRotation = glm::normalize(glm::inverse(parent->Rotation()) * worldRot);
+      Vec3 ps = parent->LossyScale();
+      _localScale = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                         ps.z != 0 ? worldScale.z / ps.z : 0);
+    } else {
+      _localPosition = worldPos;
+      _localRotation = worldRot;
+      _localScale = worldScale;
+    }
+  }
+  Invalidate();
+  engine.OnActiveChanged(self, wasActive);
+}
+
+}  // namespace engine

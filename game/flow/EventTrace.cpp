@@ -1,0 +1,12 @@
+#include "game/flow/EventTrace.h"
+
+namespace game {
+
+void EventTrace::Write(long frame, std::string_view event, const std::string& argument) {
+  _out << "frame " << frame << " " << event;
+  if (!argument.empty()) _out << " " << argument;
+  _out << "\n";
+  ++_lines;
+}
+
+}  // namespace game

@@ -1,0 +1,133 @@
+// The hub's list rules: order, duplicates, last-equal removal, snapshots during a raise, destroyed
+// targets, no allocation per raise, and the trace.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <sstream>
+
+#include "game/flow/EventTrace.h"
+#include "game/flow/EventsManager.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+std::vector<std::string> gCalls;
+
+class Listener : public Behaviour {
+ public:
+  std::string name = "l";
+  Listener* addOnRaise = nullptr;
+  bool removeSelfOnRaise = false;
+  void Hit() {
+    gCalls.push_back(name);
+    if (removeSelfOnRaise) EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*this);
+    if (addOnRaise) EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*addOnRaise);
+  }
+  void Other() { gCalls.push_back(name + ".other"); }
+  void Speed(float s) { gCalls.push_back(name + ":" + std::to_string(int(s))); }
+};
+
+struct HubTest : ::testing::Test {
+  Engine engine;
+  EventsManager* hub = nullptr;
+  Listener* a = nullptr;
+  Listener* b = nullptr;
+  void SetUp() override {
+    EventsManager::ClearAllEvents();
+    gCalls.clear();
+    hub = &engine.CreateObject("hub").AddComponent<EventsManager>();
+    a = &engine.CreateObject("a").AddComponent<Listener>();
+    b = &engine.CreateObject("b").AddComponent<Listener>();
+    a->name = "a";
+    b->name = "b";
+  }
+  void TearDown() override { EventsManager::ClearAllEvents(); }
+};
+
+}  // namespace
+
+TEST_F(HubTest, CreationSetsTheInstanceAndALaterHubReplacesIt) {
+  EXPECT_EQ(EventsManager::Instance.Get(), hub);
+  auto& second = engine.CreateObject("hub2").AddComponent<EventsManager>();
+  EXPECT_EQ(EventsManager::Instance.Get(), &second);
+}
+
+TEST_F(HubTest, RaiseCallsHandlersInSubscriptionOrderIncludingDuplicates) {
+  hub->FenceBreak();  // nobody subscribed: nothing happens
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*b);
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*b);
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"b", "a", "b"}));
+  EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*b);  // removes the last equal one only
+  gCalls.clear();
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"b", "a"}));
+}
+
+TEST_F(HubTest, HandlersAreEqualOnlyWhenTargetAndOperationMatch) {
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Other>(*a);
+  EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*b);     // other target: no change
+  EventsManager::OnFenceBreak.Unsubscribe<&Listener::Other>(*a);   // other operation of a
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a"}));
+}
+
+TEST_F(HubTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
+  a->removeSelfOnRaise = true;
+  a->addOnRaise = b;
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a"}));
+  gCalls.clear();
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"b"}));
+}
+
+TEST_F(HubTest, AHandlerOfADestroyedComponentIsNeverCalled) {
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*b);
+  engine.DestroyImmediate(a->GetGameObject());
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"b"}));
+}
+
+TEST_F(HubTest, RaisingAllocatesNothing) {
+  EventsManager::OnCameraSpeedChange.Subscribe<&Listener::Speed>(*a);
+  gCalls.reserve(64);
+  long before = gAllocations;
+  for (int i = 0; i < 10; ++i) {
+    hub->CameraSpeedChange(20);
+    gCalls.pop_back();
+  }
+  hub->GameOver();
+  EXPECT_EQ(gAllocations - before, 0);
+}
+
+TEST_F(HubTest, TraceWritesFrameEventAndArgument) {
+  std::ostringstream out;
+  engine.AddSystem(std::make_unique<EventTrace>(out));
+  engine.Step(0.02f);
+  hub->CameraSpeedChange(20);
+  hub->NewBallCreated(&a->GetGameObject());
+  hub->RestarLevel();
+  hub->ChangeOrientation(1);
+  EXPECT_EQ(out.str(), "frame 1 OnCameraSpeedChange 20\nframe 1 OnNewBallCreated a\nframe 1 OnRestartLevel\nframe 1 OnChangeOrientation 1\n");
+}

@@ -1,0 +1,255 @@
+// Frame phases, lifecycle order, execution order, enable-later and destroy-during-update.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<std::string>* gLog = nullptr;  // set by each test's fixture
+void Note(const std::string& s) {
+  if (gLog) gLog->push_back(s);
+}
+
+class Probe : public Behaviour {
+ public:
+  std::string label = "p";
+  int order = 0;
+  int ExecutionOrder() const override { return order; }
+  void OnCreate() override { Note(label + ".create"); }
+  void OnEnable() override { Note(label + ".enable"); }
+  void OnFirstFrame() override { Note(label + ".first"); }
+  void OnEveryFrame() override { Note(label + ".frame"); }
+  void OnAfterAllUpdates() override { Note(label + ".after"); }
+  void OnFixedStep() override { Note(label + ".fixed"); }
+  void OnDisable() override { Note(label + ".disable"); }
+  void OnDestroy() override { Note(label + ".destroy"); }
+};
+
+class Early : public Probe {
+ public:
+  Early() { order = -200; }
+};
+
+class PhaseSystem : public EngineSystem {
+ public:
+  void OnFixedStep(float) override { Note("sys.fixed"); }
+  void OnBeforeFrameSteps() override { Note("sys.before"); }
+  void OnAfterFrameSteps() override { Note("sys.afterFrame"); }
+};
+
+class Waiter : public Behaviour {
+ public:
+  void OnFirstFrame() override { StartRoutine(Run()); }
+  Routine Run() {
+    co_await Wait(0.0f);
+    Note("routine");
+  }
+};
+
+class EngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gLog = &log; }
+  void TearDown() override { gLog = nullptr; }
+  std::vector<std::string> log;
+  Engine engine;
+};
+
+std::vector<std::string> Only(const std::vector<std::string>& all, const std::string& prefix) {
+  std::vector<std::string> out;
+  for (auto& s : all)
+    if (s.rfind(prefix, 0) == 0) out.push_back(s);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(EngineTest, FramePhasesRunInTheDocumentedOrder) {
+  engine.AddSystem(std::make_unique<PhaseSystem>());
+  auto& o = engine.CreateObject("o");
+  o.AddComponent<Probe>();
+  o.AddComponent<Waiter>();
+  log.clear();
+  engine.Step(0.02f);  // first frame: first-frame callbacks then one fixed step
+  engine.Step(0.02f);
+  std::vector<std::string> second(log.begin() + (std::find(log.begin(), log.end(), "p.after") - log.begin()) + 1, log.end());
+  EXPECT_EQ(second, (std::vector<std::string>{"p.fixed", "sys.fixed", "sys.before", "p.frame", "sys.afterFrame", "routine",
+                                              "p.after"}));
+  EXPECT_EQ(log.front(), "p.first");
+}
+
+TEST_F(EngineTest, FixedStepsFollowAccumulatedFrameTime) {
+  auto& o = engine.CreateObject("o");
+  o.AddComponent<Probe>();
+  engine.Step(0.0f);  // first frame
+  log.clear();
+  for (int i = 0; i < 6; ++i) engine.Step(1.0f / 60.0f);
+  EXPECT_EQ(Only(log, "p.fixed").size(), 5u);  // 0.1 s of frames = 5 steps of 0.02 s
+  log.clear();
+  engine.Step(1.0f);  // a long frame is capped
+  EXPECT_EQ(Only(log, "p.fixed").size(), size_t(engine.GetTime().MaxFixedStepsPerFrame()));
+}
+
+TEST_F(EngineTest, CreationAndEnableRunInExecutionOrderThenFirstFrameOnce) {
+  auto& o = engine.CreateObject("o");
+  o.SetActive(false);
+  o.AddComponent<Probe>().label = "late";
+  o.AddComponent<Early>().label = "early";
+  EXPECT_TRUE(log.empty()) << "inactive objects run no callbacks";
+  o.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"early.create", "early.enable", "late.create", "late.enable"}));
+  log.clear();
+  engine.Step(0.01f);
+  engine.Step(0.01f);
+  EXPECT_EQ(Only(log, "early.first").size(), 1u);
+  EXPECT_EQ((std::vector<std::string>{log[0], log[1]}), (std::vector<std::string>{"early.first", "late.first"}));
+  auto frames = Only(log, "early.frame");
+  EXPECT_EQ(frames.size(), 2u);
+  auto it = std::find(log.begin(), log.end(), "late.frame");
+  EXPECT_LT(std::find(log.begin(), log.end(), "early.frame"), it);
+}
+
+TEST_F(EngineTest, ComponentStartingDisabledGetsItsFirstFrameWhenEnabled) {
+  auto& o = engine.CreateObject("o");
+  o.SetActive(false);
+  auto& p = o.AddComponent<Probe>();
+  p.SetEnabled(false);
+  o.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"p.create"}));
+  engine.RunFrames(3, 0.02f);
+  EXPECT_TRUE(Only(log, "p.first").empty());
+  EXPECT_TRUE(Only(log, "p.frame").empty());
+  p.SetEnabled(true);
+  EXPECT_EQ(log.back(), "p.enable");
+  log.clear();
+  engine.Step(0.02f);
+  EXPECT_EQ(log.front(), "p.first");
+  EXPECT_EQ(Only(log, "p.frame").size(), 1u);
+  p.SetEnabled(false);
+  p.SetEnabled(true);
+  log.clear();
+  engine.Step(0.02f);
+  EXPECT_TRUE(Only(log, "p.first").empty()) << "the first-frame step runs once";
+}
+
+TEST_F(EngineTest, DeactivationDisablesAndReactivationEnablesWithoutSecondCreation) {
+  auto& parent = engine.CreateObject("parent");
+  auto& child = engine.CreateObject("child", parent.GetTransform());
+  child.AddComponent<Probe>().label = "c";
+  engine.Step(0.02f);
+  log.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"c.disable"}));
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  EXPECT_TRUE(child.ActiveSelf());
+  parent.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"c.disable", "c.enable"}));
+}
+
+namespace {
+class Killer : public Behaviour {
+ public:
+  Ref<GameObject> victim;
+  bool immediate = false;
+  void OnEveryFrame() override {
+    if (GameObject* v = victim.Get()) {
+      Note("kill");
+      if (immediate) GetEngine().DestroyImmediate(*v);
+      else GetEngine().Destroy(*v);
+    }
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
+  auto& a = engine.CreateObject("a");
+  a.AddComponent<Killer>();
+  auto& b = engine.CreateObject("b");
+  b.AddComponent<Probe>().label = "b";
+  Ref<GameObject> handle(&b);
+  engine.Step(0.02f);
+  a.GetComponent<Killer>()->victim = &b;
+  log.clear();
+  engine.Step(0.02f);
+  // b still updates in the frame it was destroyed in, then is disabled and destroyed at the end.
+  EXPECT_EQ(log, (std::vector<std::string>{"b.fixed", "kill", "b.frame", "b.after",
+                                           "b.disable", "b.destroy"}));
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(handle.Get(), nullptr);
+  EXPECT_THROW((void)handle->Name(), std::logic_error);
+}
+
+TEST_F(EngineTest, DestroyImmediateDuringUpdateSkipsTheVictimsLaterSteps) {
+  auto& a = engine.CreateObject("a");
+  auto& k = a.AddComponent<Killer>();
+  k.immediate = true;
+  auto& b = engine.CreateObject("b");
+  b.AddComponent<Probe>().label = "b";
+  engine.Step(0.02f);
+  k.victim = &b;
+  log.clear();
+  engine.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"b.fixed", "kill", "b.disable", "b.destroy"}));
+  EXPECT_EQ(engine.ObjectCount(), 1u);
+}
+
+namespace {
+class Linker : public Behaviour {
+ public:
+  Ref<GameObject> inside;
+  Ref<GameObject> outside;
+  Ref<Linker> peer;
+  int number = 0;
+  int runtimeCounter = 0;
+  bool sawInsideOnCreate = false;
+  void OnCreate() override {
+    sawInsideOnCreate = bool(inside);
+    Note("linker.create");
+  }
+  void OnEnable() override { Note("linker.enable"); }
+  static void Register(ComponentRegistry& r) {
+    r.Add<Linker>("Linker").Field("inside", &Linker::inside).Field("outside", &Linker::outside).Field("peer", &Linker::peer).Field("number", &Linker::number);
+  }
+};
+}  // namespace
+
+TEST_F(EngineTest, InstantiateCopiesFieldsRemapsInnerReferencesAndRunsCallbacksInsideTheCall) {
+  Linker::Register(engine.Registry());
+  auto& outsider = engine.CreateObject("outsider");
+  auto& tpl = engine.CreateTemplate("Ball");
+  auto& tip = engine.CreateObject("tip", tpl.GetTransform());
+  tip.GetTransform().SetLocalPosition({0, 0, 1});
+  auto& root = tpl.AddComponent<Linker>();
+  auto& childLinker = tip.AddComponent<Linker>();
+  root.inside = &tip;
+  root.outside = &outsider;
+  root.peer = &childLinker;
+  root.number = 7;
+  root.runtimeCounter = 99;
+  EXPECT_TRUE(log.empty()) << "templates never run";
+
+  GameObject& copy = engine.Instantiate(tpl, Vec3(5, 0, 0), IdentityQuat());
+  EXPECT_EQ(log, (std::vector<std::string>{"linker.create", "linker.enable", "linker.create", "linker.enable"}));
+  auto* c = copy.GetComponent<Linker>();
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(copy.Name(), "Ball(Clone)");
+  EXPECT_EQ(c->number, 7);
+  EXPECT_EQ(c->runtimeCounter, 0) << "runtime state starts at its default";
+  EXPECT_EQ(c->inside.Get(), &copy.GetTransform().GetChild(0)->GetGameObject());
+  EXPECT_EQ(c->peer.Get(), copy.GetTransform().GetChild(0)->GetGameObject().GetComponent<Linker>());
+  EXPECT_EQ(c->outside.Get(), &outsider);
+  EXPECT_TRUE(c->sawInsideOnCreate);
+  EXPECT_FLOAT_EQ(copy.GetTransform().GetChild(0)->Position().x, 5.0f);
+  EXPECT_FLOAT_EQ(copy.GetTransform().GetChild(0)->Position().z, 1.0f);
+}
+
+TEST_F(EngineTest, InstantiateOfAnUnregisteredComponentFailsClearly) {
+  auto& tpl = engine.CreateTemplate("t");
+  tpl.AddComponent<Probe>();
+  EXPECT_THROW(engine.Instantiate(tpl), std::logic_error);
+  EXPECT_EQ(engine.ObjectCount(), 1u) << "nothing half-copied is left";
+}

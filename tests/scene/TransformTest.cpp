@@ -1,0 +1,70 @@
+// Transforms: world/local, parenting, directions, rotate, look-at, look-ups by kind and tag.
+#include <gtest/gtest.h>
+
+#include "engine/runtime/Engine.h"
+
+using namespace engine;
+
+namespace {
+void ExpectVec(Vec3 a, Vec3 b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+class Tagged : public Behaviour {};
+}  // namespace
+
+TEST(TransformTest, ChildWorldPoseFollowsParentAndReparentingKeepsWorldPose) {
+  Engine engine;
+  auto& parent = engine.CreateObject("parent");
+  parent.GetTransform().SetLocal({1, 0, 0}, AngleAxis(90, {0, 1, 0}), {2, 2, 2});
+  auto& child = engine.CreateObject("child", parent.GetTransform());
+  child.GetTransform().SetLocalPosition({0, 0, 1});
+  ExpectVec(child.GetTransform().Position(), {3, 0, 0});
+  ExpectVec(child.GetTransform().Forward(), {1, 0, 0});
+  ExpectVec(child.GetTransform().Right(), {0, 0, -1});
+  ExpectVec(child.GetTransform().LossyScale(), {2, 2, 2});
+  child.GetTransform().SetParent(nullptr);
+  ExpectVec(child.GetTransform().Position(), {3, 0, 0});
+  ExpectVec(child.GetTransform().LocalScale(), {2, 2, 2});
+  child.GetTransform().SetPosition({0, 5, 0});
+  child.GetTransform().SetParent(&parent.GetTransform(), true);
+  ExpectVec(child.GetTransform().Position(), {0, 5, 0});
+  EXPECT_EQ(parent.GetTransform().GetChild(0), &child.GetTransform());
+  EXPECT_EQ(parent.GetTransform().GetChild(1), nullptr);
+}
+
+TEST(TransformTest, RotateInSelfSpaceAndRotateAroundAndLookAt) {
+  Engine engine;
+  auto& o = engine.CreateObject("o");
+  Transform& t = o.GetTransform();
+  t.SetRotation(AngleAxis(90, {0, 0, 1}));
+  t.Rotate({0, 20, 0}, Space::Self);  // about its own up, which points along world -x
+  ExpectVec(t.Up(), {-1, 0, 0});
+  EXPECT_NEAR(Angle(t.Rotation(), AngleAxis(90, {0, 0, 1}) * AngleAxis(20, {0, 1, 0})), 0, 1e-3f);
+  t.SetPositionAndRotation({1, 0, 0}, IdentityQuat());
+  t.RotateAround({0, 0, 0}, {0, 1, 0}, 90);
+  ExpectVec(t.Position(), {0, 0, -1});
+  t.LookAt({0, 0, 5});
+  ExpectVec(t.Forward(), {0, 0, 1});
+}
+
+TEST(TransformTest, LookUpsFollowHierarchyOrderAndActivity) {
+  Engine engine;
+  auto& root = engine.CreateObject("root");
+  auto& a = engine.CreateObject("a", root.GetTransform());
+  auto& b = engine.CreateObject("b", root.GetTransform());
+  auto& inA = a.AddComponent<Tagged>();
+  auto& inB = b.AddComponent<Tagged>();
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(), &inA);
+  a.SetActive(false);
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(), &inB);
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(true), &inA);
+  EXPECT_EQ(root.GetComponentsInChildren<Tagged>(true).size(), 2u);
+  b.SetTag("Goal");
+  EXPECT_EQ(engine.FindWithTag("Goal"), &b);
+  b.SetActive(false);
+  EXPECT_EQ(engine.FindWithTag("Goal"), nullptr);
+  EXPECT_EQ(engine.FindAll<Tagged>(true).size(), 2u);
+  EXPECT_THROW(root.SetLayer(32), std::out_of_range);
+}
