@@ -219,7 +219,8 @@ struct FieldCodec<Ref<T>> {
       v = ctx.ResolveObject(j);
     } else {
       Component* c = ctx.ResolveComponent(j, typeid(T), [](const Component& candidate) {
-        return dynamic_cast<const T*>(&candidate) != nullptr;
+        if constexpr (std::is_same_v<T, Component>) return true;
+        else return dynamic_cast<const T*>(&candidate) != nullptr;
       });
       T* t = dynamic_cast<T*>(c);
       if (c && !t) throw FieldError("the referenced component has the wrong type");
