@@ -1,5 +1,6 @@
 #include "engine/EngineModules.h"
 
+#include "engine/data/TemplateLibrary.h"
 #include "engine/runtime/Engine.h"
 
 namespace engine {
@@ -7,6 +8,7 @@ namespace engine {
 void InstallEngineModules(Engine& engine) {
   (void)engine;
   // Each module adds its system and registers its components here.
+  TemplateLibrary::Of(engine);
 }
 
 std::unique_ptr<Engine> CreateEngine() {

@@ -1,6 +1,7 @@
 #include "engine/data/SceneWriter.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -24,6 +25,16 @@ void ShortenFloats(Json& j) {
   } else if (j.is_structured()) {
     for (auto& e : j) ShortenFloats(e);
   }
+}
+
+// Angles come back from the quaternion as 9.999998; a file should read 10 and stay the same when rewritten.
+Vec3 TidyAngles(Vec3 degrees) {
+  for (int i = 0; i < 3; ++i) {
+    float a = std::round(degrees[i] * 1e4f) / 1e4f;
+    if (a >= 360.0f) a -= 360.0f;
+    degrees[i] = a == 0.0f ? 0.0f : a;
+  }
+  return degrees;
 }
 
 class Writer final : public FieldSaveContext {
@@ -59,7 +70,7 @@ class Writer final : public FieldSaveContext {
     if (o.Layer() != 0) j["layer"] = o.Layer();
     if (!o.ActiveSelf()) j["active"] = false;
     const Transform& t = o.GetTransform();
-    Vec3 p = t.LocalPosition(), r = ToEulerZXY(t.LocalRotation()), s = t.LocalScale();
+    Vec3 p = t.LocalPosition(), r = TidyAngles(ToEulerZXY(t.LocalRotation())), s = t.LocalScale();
     j["transform"] = {{"position", {p.x, p.y, p.z}}, {"rotation", {r.x, r.y, r.z}}, {"scale", {s.x, s.y, s.z}}};
     Json components = Json::array();
     for (auto& c : o.Components()) {
