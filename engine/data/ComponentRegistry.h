@@ -79,22 +79,17 @@ class ComponentTypeBuilder {
   }
 
  private:
-  // Arrays and vectors of field values (vector maths types have a value_type too, but are values).
-  template <class V>
-  static constexpr bool IsList() {
-    return requires(const V& v) { typename V::value_type; v.begin(); v.end(); } && !std::is_same_v<V, std::string>;
-  }
   template <class V>
   static constexpr bool IsReferenceType() {
     if constexpr (IsRef<V>::value) return true;
-    else if constexpr (IsList<V>())
+    else if constexpr (requires(const V& x) { x.begin(); } && !std::is_same_v<V, std::string>)
       return IsReferenceType<typename V::value_type>();
     else return false;
   }
   template <class V>
   static bool IsSet(const V& v) {
     if constexpr (IsRef<V>::value) return bool(v);
-    else if constexpr (IsList<V>()) {
+    else if constexpr (requires(const V& x) { x.begin(); } && !std::is_same_v<V, std::string>) {
       for (auto& e : v)
         if (!IsSet(e)) return false;
       return true;
