@@ -24,7 +24,6 @@ namespace engine {
 class GameObject;
 class Component;
 class Transform;
-class ComponentRegistry;
 
 using Json = nlohmann::json;
 /// Maps objects of a copied tree (objects and components) to their copies.
@@ -52,8 +51,6 @@ class FieldLoadContext {
   /// tells whether a component can be held by the field (its class is `type` or derives from it).
   virtual Component* ResolveComponent(const Json& value, const std::type_info& type,
                                       const std::function<bool(const Component&)>& accepts) = 0;
-  /// The registry the loaded types come from (for checks by name, such as operation bindings).
-  virtual const ComponentRegistry* Registry() const { return nullptr; }
 };
 
 /// What writing a reference needs from the scene writer.

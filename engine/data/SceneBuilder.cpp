@@ -531,6 +531,7 @@ class Builder final : public FieldLoadContext {
         _scope = value.scope.get();
         try {
           field->load(c, *value.value, *this);
+          CheckOperations(*value.value, "", d, cd, name, value);
         } catch (const FieldError& e) {
           _report.Add(value.where, d.path, cd.type, name, e.what());
         } catch (const AlreadyReported&) {
@@ -619,9 +620,40 @@ class Builder final : public FieldLoadContext {
     throw FieldError(what + " has no " + wanted + " component");
   }
 
-  const ComponentRegistry* Registry() const override { return &_engine.Registry(); }
-
  private:
+  // Calls by name ({"target": component, "operation": name}, as buttons hold them, in lists and groups
+  // of any field) must name an operation the target's type registered.
+  void CheckOperations(const Json& v, const std::string& at, const ObjectDesc& d, const ComponentDesc& cd,
+                       const std::string& field, const FieldValue& fv) {
+    if (v.is_array()) {
+      for (std::size_t i = 0; i < v.size(); ++i) CheckOperations(v[i], at + "element " + std::to_string(i) + ": ", d, cd, field, fv);
+      return;
+    }
+    if (!v.is_object()) return;
+    if (v.contains("target") && v.contains("operation") && v["target"].is_object() && v["operation"].is_string()) {
+      Component* target = nullptr;
+      try {
+        target = ResolveComponent(v["target"], typeid(Component), [](const Component&) { return true; });
+      } catch (...) {
+        return;  // the field's own load has said what is wrong with the target
+      }
+      const std::string op = v["operation"].get<std::string>();
+      const ComponentType* type = _engine.Registry().Find(*target);
+      if (type && type->operations.count(op)) return;
+      std::string message = at + "operation: ";
+      if (!type) {
+        message += "the target is a transform, which has no operations; name its component: {\"ref\": id, \"component\": Type}";
+      } else {
+        std::string known;
+        for (auto& [opName, call] : type->operations) known += (known.empty() ? "" : ", ") + opName;
+        message += type->name + " has no operation " + Quoted(op) + (known.empty() ? " (it has none)" : " (it has: " + known + ")");
+      }
+      _report.Add(fv.where, d.path, cd.type, field, message);
+      return;
+    }
+    for (auto it = v.begin(); it != v.end(); ++it) CheckOperations(it.value(), at + it.key() + ": ", d, cd, field, fv);
+  }
+
   static std::string Describe(const Json& v) { return v.is_object() ? "an object without \"ref\"" : v.type_name(); }
 
   static std::string RefId(const Json& value) {

@@ -105,7 +105,7 @@ TEST_F(SceneFileTest, ObjectsTransformsAndEveryFieldKind) {
 
   // Button bindings call the named operation on the target.
   ASSERT_EQ(p.onClick.size(), 1u);
-  EXPECT_TRUE(p.onClick[0].Invoke(engine.Registry()));
+  EXPECT_TRUE(engine.Registry().Invoke(*p.onClick[0].target, p.onClick[0].operation));
   EXPECT_EQ(fence.GetComponent<Probe>()->pings, 1);
 }
 

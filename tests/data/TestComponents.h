@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/data/ComponentRegistry.h"
-#include "engine/data/OperationBinding.h"
 #include "engine/runtime/Engine.h"
 
 namespace testdata {
@@ -20,6 +19,13 @@ struct Waypoint {
   static auto Fields() {
     return std::tuple{Member("point", &Waypoint::point), Member("wait", &Waypoint::wait), Member("marker", &Waypoint::marker)};
   }
+};
+
+// A call of an operation by name, shaped as buttons hold them.
+struct Call {
+  Ref<Component> target;
+  std::string operation;
+  static auto Fields() { return std::tuple{Member("target", &Call::target), Member("operation", &Call::operation)}; }
 };
 
 class Probe : public Behaviour {
@@ -40,7 +46,7 @@ class Probe : public Behaviour {
   std::vector<int> numbers;
   std::vector<Ref<GameObject>> objects;
   std::vector<Waypoint> path;
-  std::vector<OperationBinding> onClick;
+  std::vector<Call> onClick;
 
   // Runtime state, not in files.
   int pings = 0;
