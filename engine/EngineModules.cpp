@@ -1,5 +1,6 @@
 #include "engine/EngineModules.h"
 
+#include "engine/data/TemplateLibrary.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/render/RenderDataSystem.h"
@@ -20,6 +21,7 @@ void InstallEngineModules(Engine& engine) {
   RegisterInterface(engine.Registry());
   engine.AddSystem(std::make_unique<InterfaceSystem>(engine));
   engine.AddSystem(std::make_unique<RenderDataSystem>(engine));
+  TemplateLibrary::Of(engine);
 }
 
 std::unique_ptr<Engine> CreateEngine() {

@@ -27,10 +27,10 @@ class Ids : public FieldLoadContext {
   ComponentRegistry& registry;
   std::map<int, GameObject*> objects;
   GameObject* ResolveObject(const Json& v) override { return objects.at(v.at("ref").get<int>()); }
-  Component* ResolveComponent(const Json& v, const std::type_info& type, const char*) override {
+  Component* ResolveComponent(const Json& v, const std::type_info&, const std::function<bool(const Component&)>& accepts) override {
     for (auto& c : ResolveObject(v)->Components()) {
       const ComponentType* t = registry.Find(*c);
-      if (v.contains("type") ? t && t->name == v["type"] : std::type_index(typeid(*c)) == std::type_index(type)) return c.get();
+      if (v.contains("type") ? t && t->name == v["type"] : accepts(*c)) return c.get();
     }
     return nullptr;
   }
