@@ -143,7 +143,7 @@ class Documents {
 };
 
 const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "tag", "layer", "active", "transform", "components", "children", "comment"};
-const std::set<std::string, std::less<>> kInstanceKeys = {"instance", "id", "name", "tag", "layer", "active", "transform", "overrides", "comment"};
+const std::set<std::string, std::less<>> kInstanceKeys = {"instance", "id", "name", "tag", "layer", "active", "transform", "overrides", "components", "children", "comment"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "id", "enabled", "fields", "comment"};
 const std::set<std::string, std::less<>> kPropertyKeys = {"name", "tag", "layer", "active", "transform"};
 
@@ -391,6 +391,24 @@ class Expander {
     for (auto it = j.begin(); it != j.end(); ++it)
       if (kPropertyKeys.count(it.key())) Property(*d, it.key(), it.value(), {&doc, PointerAppend(ptr, it.key())}, path);
     if (j.contains("overrides")) Overrides(doc, j["overrides"], PointerAppend(ptr, "overrides"), scope, *tscope, *d, file);
+    // An instance may add components and children of its own after the template's; they are read in the
+    // instance's file, like any object written there.
+    if (j.contains("components")) {
+      const Json& cs = j["components"];
+      std::string cptr = PointerAppend(ptr, "components");
+      if (!cs.is_array()) _report.Add({&doc, cptr}, path, "", "", "components: expected an array");
+      else
+        for (std::size_t i = 0; i < cs.size(); ++i)
+          if (auto c = Component(doc, cs[i], PointerAppend(cptr, i), scope, path)) d->components.push_back(std::move(*c));
+    }
+    if (j.contains("children")) {
+      const Json& ch = j["children"];
+      std::string cptr = PointerAppend(ptr, "children");
+      if (!ch.is_array()) _report.Add({&doc, cptr}, path, "", "", "children: expected an array");
+      else
+        for (std::size_t i = 0; i < ch.size(); ++i)
+          if (auto c = Object(doc, ch[i], PointerAppend(cptr, i), scope, path, nullptr)) d->children.push_back(std::move(*c));
+    }
     return d;
   }
 

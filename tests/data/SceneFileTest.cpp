@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "TestComponents.h"
 #include "engine/data/BuildList.h"
 #include "engine/data/SceneFile.h"
@@ -291,3 +293,33 @@ TEST(SceneFileCheck, TheFixtureBuildChecksCleanWithoutBuildingAnything) {
 }
 
 }  // namespace
+
+TEST(SceneFileInstances, AnInstanceCanAddComponentsAndChildrenOfItsOwn) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("mowball-instance-add-" + std::to_string(::getpid()));
+  fs::create_directories(dir / "templates");
+  auto write = [&](const fs::path& p, const std::string& text) { std::ofstream(dir / p) << text; };
+  write("build.json", R"({"scenes": ["scene.json"]})");
+  write("templates/ball.json", R"({"root": {"id": "ball", "components": [{"type": "Probe", "fields": {"count": 1}}],
+                                    "children": [{"id": "trail"}]}})");
+  write("scene.json", R"({"objects": [
+    {"id": "target"},
+    {"instance": "templates/ball.json", "id": "cloner", "name": "cloner",
+     "components": [{"type": "Marker", "fields": {"note": "added", "needed": {"ref": "cloner/trail"}}}],
+     "children": [{"id": "extra", "components": [{"type": "Probe", "fields": {"count": 3, "target": {"ref": "target"}}}]}]}
+  ]})");
+  Engine engine;
+  RegisterTestComponents(engine.Registry());
+  engine.Scenes().SetBuildList(LoadBuildList((dir / "build.json").string()));
+  engine.Scenes().LoadSceneImmediate(0);
+  Scene& scene = engine.Scenes().ActiveScene();
+  GameObject& cloner = *Root(scene, "cloner");
+  ASSERT_EQ(cloner.Components().size(), 3u) << "transform, the template's Probe, then the added Marker";
+  EXPECT_EQ(cloner.GetComponent<Probe>()->count, 1);
+  EXPECT_EQ(cloner.GetComponent<Marker>()->note, "added");
+  EXPECT_EQ(cloner.GetComponent<Marker>()->needed.Get(), Child(cloner, "trail"));
+  ASSERT_EQ(cloner.GetTransform().ChildCount(), 2);
+  EXPECT_EQ(cloner.GetTransform().GetChild(1)->GetGameObject().Name(), "extra");
+  EXPECT_EQ(Child(cloner, "extra")->GetComponent<Probe>()->target.Get(), Root(scene, "target"));
+  fs::remove_all(dir);
+}
