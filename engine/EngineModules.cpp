@@ -1,12 +1,13 @@
 #include "engine/EngineModules.h"
 
 #include "engine/runtime/Engine.h"
+#include "engine/tween/TweenSystem.h"
 
 namespace engine {
 
 void InstallEngineModules(Engine& engine) {
-  (void)engine;
   // Each module adds its system and registers its components here.
+  engine.AddSystem(std::make_unique<TweenSystem>(engine));
 }
 
 std::unique_ptr<Engine> CreateEngine() {

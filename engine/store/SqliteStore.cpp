@@ -1,0 +1,295 @@
+// The key-value store on SQLite: one table `progress(key, kind, value)`, WAL journal, every set its
+// own committed transaction, synchronised to disk before the call returns.
+//
+// Type rule: a key holds the type of its last set. Reading it as the other type gives the caller's
+// default; setting it with the other type replaces the value and the type (a set is never refused,
+// so a write always lands).
+#include <sqlite3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kIntKind = "int";
+constexpr const char* kFloatKind = "float";
+
+// Thrown while opening when the file is there but is not a store we can read; the caller moves the
+// file aside and starts afresh. Any other failure (permissions, a locked file) is a plain error.
+struct NotAStore : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Damage and foreign content mean "not a store"; a locked, unreadable or full file does not.
+[[noreturn]] void Throw(int rc, const std::string& message) {
+  switch (rc & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_ERROR:
+    case SQLITE_MISMATCH:
+      throw NotAStore(message);
+    default:
+      throw std::runtime_error(message);
+  }
+}
+
+class Statement {
+ public:
+  Statement() = default;
+  Statement(sqlite3* db, const char* sql) {
+    int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string message = sqlite3_errmsg(db);
+      sqlite3_finalize(_stmt);
+      _stmt = nullptr;
+      Throw(rc, message);
+    }
+  }
+  ~Statement() { sqlite3_finalize(_stmt); }
+  Statement(Statement&& o) noexcept : _stmt(o._stmt) { o._stmt = nullptr; }
+  Statement& operator=(Statement&& o) noexcept {
+    std::swap(_stmt, o._stmt);
+    return *this;
+  }
+  sqlite3_stmt* Get() const { return _stmt; }
+
+ private:
+  sqlite3_stmt* _stmt = nullptr;
+};
+
+// Resets a statement when a read or write is done with it, whatever way the call leaves.
+struct ResetOnExit {
+  sqlite3_stmt* stmt;
+  ~ResetOnExit() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
+
+class SqliteStore final : public KeyValueStore {
+ public:
+  // `path` is ":memory:" for the in-memory form.
+  explicit SqliteStore(const std::string& path) : _path(path) {
+    int rc = sqlite3_open_v2(path.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+      std::string message = _db ? sqlite3_errmsg(_db) : sqlite3_errstr(rc);
+      Close();
+      throw std::runtime_error("cannot open the progress store '" + path + "': " + message);
+    }
+    try {
+      Prepare();
+    } catch (const NotAStore&) {
+      _get = {};
+      _set = {};
+      Close();
+      throw;
+    } catch (const std::exception& e) {
+      _get = {};
+      _set = {};
+      Close();
+      throw std::runtime_error("cannot open the progress store '" + path + "': " + e.what());
+    }
+  }
+  ~SqliteStore() override {
+    _get = {};
+    _set = {};
+    Close();
+  }
+
+  int GetInt(std::string_view key, int defaultValue) override {
+    int result = defaultValue;
+    Read(key, kIntKind, [&](sqlite3_stmt* s) { result = sqlite3_column_int(s, 1); });
+    return result;
+  }
+  float GetFloat(std::string_view key, float defaultValue) override {
+    float result = defaultValue;
+    Read(key, kFloatKind, [&](sqlite3_stmt* s) { result = static_cast<float>(sqlite3_column_double(s, 1)); });
+    return result;
+  }
+  void SetInt(std::string_view key, int value) override {
+    Write(key, kIntKind, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
+  }
+  void SetFloat(std::string_view key, float value) override {
+    // float -> double is exact, so the value reads back bit for bit.
+    Write(key, kFloatKind, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); });
+  }
+
+ private:
+  void Close() {
+    if (_db) sqlite3_close_v2(_db);
+    _db = nullptr;
+  }
+
+  void Exec(const char* sql) {
+    char* error = nullptr;
+    int rc = sqlite3_exec(_db, sql, nullptr, nullptr, &error);
+    if (rc == SQLITE_OK) return;
+    std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    Throw(rc, message);
+  }
+
+  // Checks the file before changing anything in it, so a file that is not ours is moved aside as it was.
+  void Prepare() {
+    sqlite3_extended_result_codes(_db, 1);
+    sqlite3_busy_timeout(_db, 2000);
+    CheckIntegrity();  // the first read: a file that is not a database fails here
+    int tables = 0;
+    bool hasProgress = false;
+    {
+      Statement list(_db, "SELECT name FROM sqlite_schema WHERE type = 'table'");
+      int rc;
+      while ((rc = sqlite3_step(list.Get())) == SQLITE_ROW) {
+        ++tables;
+        auto name = reinterpret_cast<const char*>(sqlite3_column_text(list.Get(), 0));
+        hasProgress = hasProgress || (name && std::string_view(name) == "progress");
+      }
+      if (rc != SQLITE_DONE) Throw(rc, sqlite3_errmsg(_db));
+    }
+    if (tables > 0 && !hasProgress) throw NotAStore("a database of other tables, without a progress table");
+    if (hasProgress) PrepareStatements();  // a progress table of another shape fails here
+
+    Exec("PRAGMA journal_mode=WAL");
+    // FULL syncs the log at every commit: a set survives a killed process and a lost power supply.
+    Exec("PRAGMA synchronous=FULL");
+    if (!hasProgress) {
+      Exec("CREATE TABLE progress ("
+           " key TEXT PRIMARY KEY NOT NULL,"
+           " kind TEXT NOT NULL CHECK (kind IN ('int', 'float')),"
+           " value NOT NULL) WITHOUT ROWID");
+      PrepareStatements();
+    }
+  }
+
+  void PrepareStatements() {
+    _get = Statement(_db, "SELECT kind, value FROM progress WHERE key = ?1");
+    _set = Statement(_db,
+                     "INSERT INTO progress (key, kind, value) VALUES (?1, ?2, ?3)"
+                     " ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+  }
+
+  void CheckIntegrity() {
+    Statement check(_db, "PRAGMA quick_check");
+    int rc = sqlite3_step(check.Get());
+    if (rc != SQLITE_ROW) Throw(rc, sqlite3_errmsg(_db));
+    auto text = reinterpret_cast<const char*>(sqlite3_column_text(check.Get(), 0));
+    std::string first = text ? text : "";
+    if (first != "ok") throw NotAStore("integrity check: " + first);
+  }
+
+  template <class F>
+  void Read(std::string_view key, const char* kind, F&& take) {
+    sqlite3_stmt* s = _get.Get();
+    ResetOnExit reset{s};
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) {
+      auto storedKind = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+      if (storedKind && std::string_view(storedKind) == kind) take(s);
+      return;
+    }
+    if (rc != SQLITE_DONE) Fail("read", key, rc);
+  }
+
+  template <class F>
+  void Write(std::string_view key, const char* kind, F&& bindValue) {
+    sqlite3_stmt* s = _set.Get();
+    ResetOnExit reset{s};
+    sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
+    sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
+    bindValue(s);
+    // Outside an explicit transaction the statement is its own transaction: committed (and synced)
+    // when step returns.
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_DONE) Fail("write", key, rc);
+  }
+
+  [[noreturn]] void Fail(const char* what, std::string_view key, int rc) {
+    throw std::runtime_error("progress store '" + _path + "': cannot " + what + " key '" + std::string(key) +
+                             "': " + sqlite3_errmsg(_db) + " (code " + std::to_string(rc) + ")");
+  }
+
+  std::string _path;
+  sqlite3* _db = nullptr;
+  Statement _get;
+  Statement _set;
+};
+
+std::string Timestamp() {
+  std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y%m%d-%H%M%S", &local);
+  return buffer;
+}
+
+// Renames the damaged file (and its log and index files, which must not be replayed into the fresh
+// store) to "<path>.damaged-<time>[-n]". Returns the new name of the main file.
+std::string MoveAside(const std::string& path) {
+  std::string base = path + ".damaged-" + Timestamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
+  fs::rename(path, target, ec);
+  if (ec)
+    throw std::runtime_error("progress store '" + path + "' is not readable and cannot be moved aside to '" + target +
+                             "': " + ec.message());
+  for (const char* suffix : {"-wal", "-shm"}) {
+    if (!fs::exists(path + suffix, ec)) continue;
+    fs::rename(path + suffix, target + suffix, ec);
+    if (ec)
+      throw std::runtime_error("progress store '" + path + "': cannot move '" + path + suffix + "' aside: " +
+                               ec.message());
+  }
+  return target;
+}
+
+}  // namespace
+
+std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
+  if (path.empty()) throw std::invalid_argument("progress store: empty file path");
+  std::error_code ec;
+  fs::path parent = fs::path(path).parent_path();
+  if (!parent.empty()) {
+    fs::create_directories(parent, ec);
+    if (ec) throw std::runtime_error("progress store '" + path + "': cannot create '" + parent.string() + "': " + ec.message());
+  }
+  try {
+    return std::make_unique<SqliteStore>(path);
+  } catch (const NotAStore& e) {
+    std::string aside = MoveAside(path);
+    Log::Warning("progress store '" + path + "' is not a readable store (" + e.what() + "); moved it to '" + aside +
+                 "' and started a fresh store");
+  }
+  try {
+    return std::make_unique<SqliteStore>(path);
+  } catch (const NotAStore& e) {
+    throw std::runtime_error("progress store '" + path + "': a fresh store cannot be created: " + e.what());
+  }
+}
+
+std::unique_ptr<KeyValueStore> OpenMemoryStore() { return std::make_unique<SqliteStore>(":memory:"); }
+
+std::string DefaultStorePath() {
+  // Relative values of XDG_DATA_HOME are invalid by the XDG rules and ignored.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "mowball" / "progress.db").string();
+  const char* home = std::getenv("HOME");
+  if (!home || !home[0])
+    throw std::runtime_error("no place for the progress store: neither XDG_DATA_HOME nor HOME is set");
+  return (fs::path(home) / ".local" / "share" / "mowball" / "progress.db").string();
+}
+
+}  // namespace engine

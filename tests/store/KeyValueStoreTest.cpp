@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/KeyValueStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh directory per test, removed afterwards.
+class StoreFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "mowball-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    path = (dir / "progress.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  std::vector<std::string> FilesInDir() const {
+    std::vector<std::string> names;
+    for (auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  fs::path dir;
+  std::string path;
+};
+
+// The same rules hold for the file store and the in-memory store.
+class StoreRules : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (GetParam()) {
+      std::string pattern = (fs::temp_directory_path() / "mowball-store-XXXXXX").string();
+      ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+      dir = pattern;
+      store = OpenFileStore((dir / "progress.db").string());
+    } else {
+      store = OpenMemoryStore();
+    }
+  }
+  void TearDown() override {
+    store.reset();
+    if (!dir.empty()) fs::remove_all(dir);
+  }
+  fs::path dir;
+  std::unique_ptr<KeyValueStore> store;
+};
+
+TEST_P(StoreRules, MissingKeysReadAsTheCallersDefault) {
+  EXPECT_EQ(store->GetInt("cloneDelta", 5), 5);
+  EXPECT_EQ(store->GetInt("cloneDelta", -7), -7);
+  EXPECT_FLOAT_EQ(store->GetFloat("moneyDelta", 0.1f), 0.1f);
+  EXPECT_FLOAT_EQ(store->GetFloat("playerMoney", 0), 0);
+}
+
+TEST_P(StoreRules, ValuesReadBackExactlyAndOverwrite) {
+  store->SetInt("ballUpgradePrice", 7);
+  store->SetInt("negative", -2147483647 - 1);
+  store->SetFloat("playerMoney", 5.0f);
+  store->SetFloat("moneyDelta", 0.1f + 0.1f);
+  store->SetFloat("tiny", 1e-38f);
+  EXPECT_EQ(store->GetInt("ballUpgradePrice", 0), 7);
+  EXPECT_EQ(store->GetInt("negative", 0), -2147483647 - 1);
+  EXPECT_EQ(store->GetFloat("playerMoney", 0), 5.0f);
+  EXPECT_EQ(store->GetFloat("moneyDelta", 0), 0.1f + 0.1f);  // bit for bit, not just close
+  EXPECT_EQ(store->GetFloat("tiny", 0), 1e-38f);
+
+  store->SetInt("ballUpgradePrice", 8);
+  EXPECT_EQ(store->GetInt("ballUpgradePrice", 0), 8);
+  // Keys are exact strings: case and embedded spaces matter.
+  EXPECT_EQ(store->GetInt("BallUpgradePrice", -1), -1);
+  store->SetInt("a key", 1);
+  EXPECT_EQ(store->GetInt("a key", 0), 1);
+  EXPECT_EQ(store->GetInt("akey", 0), 0);
+}
+
+TEST_P(StoreRules, AKeyHoldsOneTypeAndTheLastSetDecidesIt) {
+  store->SetFloat("playerMoney", 5.0f);
+  EXPECT_EQ(store->GetInt("playerMoney", 42), 42);  // read as the other type: the default
+  EXPECT_EQ(store->GetFloat("playerMoney", 0), 5.0f);
+
+  store->SetInt("playerMoney", 3);  // set as the other type: replaces value and type
+  EXPECT_EQ(store->GetInt("playerMoney", 0), 3);
+  EXPECT_EQ(store->GetFloat("playerMoney", -1.5f), -1.5f);
+
+  store->SetFloat("playerMoney", 2.5f);
+  EXPECT_EQ(store->GetFloat("playerMoney", 0), 2.5f);
+  EXPECT_EQ(store->GetInt("playerMoney", 9), 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreRules, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "File" : "Memory"; });
+
+TEST(MemoryStore, EachStoreIsSeparate) {
+  auto a = OpenMemoryStore();
+  auto b = OpenMemoryStore();
+  a->SetInt("tutorial", 1);
+  EXPECT_EQ(b->GetInt("tutorial", 0), 0);
+}
+
+TEST_F(StoreFileTest, ValuesPersistAcrossReopenAndParentDirectoriesAreCreated) {
+  std::string nested = (dir / "a" / "b" / "progress.db").string();
+  {
+    auto store = OpenFileStore(nested);
+    store->SetFloat("playerMoney", 12.75f);
+    store->SetInt("incomeUpgradePrice", 2);
+    store->SetInt("tutorial", 1);
+    store->SetFloat("moneyDelta", 0.3f);
+    store->SetInt("tutorial", 0);
+  }
+  auto store = OpenFileStore(nested);
+  EXPECT_EQ(store->GetFloat("playerMoney", 0), 12.75f);
+  EXPECT_EQ(store->GetInt("incomeUpgradePrice", 0), 2);
+  EXPECT_EQ(store->GetInt("tutorial", 1), 0);
+  EXPECT_EQ(store->GetFloat("moneyDelta", 0.1f), 0.3f);
+}
+
+TEST_F(StoreFileTest, TwoOpenStoresOnOneFileSeeEachOthersSets) {
+  auto writer = OpenFileStore(path);
+  auto reader = OpenFileStore(path);
+  writer->SetInt("cloneDelta", 6);
+  EXPECT_EQ(reader->GetInt("cloneDelta", 5), 6);
+}
+
+// Each way a file can fail to be a store: it is renamed aside with its bytes intact, one warning
+// names both paths, and a fresh, working store takes its place.
+TEST_F(StoreFileTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> make;
+  };
+  auto writeBytes = [](const std::string& p, const std::string& bytes) {
+    std::ofstream(p, std::ios::binary) << bytes;
+  };
+  std::vector<Case> cases = {
+      {"text", [&](const std::string& p) { writeBytes(p, "this is not a database, just some text\n"); }},
+      {"truncated store",
+       [&](const std::string& p) {
+         {
+           auto s = OpenFileStore(p);
+           for (int i = 0; i < 2000; ++i) s->SetInt("a fairly long key name " + std::to_string(i), i);
+         }
+         // Fold the log into the main file, then cut the file short in the middle of its pages.
+         fs::remove(p + "-wal");
+         fs::remove(p + "-shm");
+         fs::resize_file(p, fs::file_size(p) / 2 + 100);
+       }},
+      {"garbled header",
+       [&](const std::string& p) {
+         { OpenFileStore(p)->SetInt("x", 1); }
+         std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+         f.seekp(0);
+         f << "SQLite formet 3";  // the magic string, one letter off
+       }},
+      {"another program's database",
+       [&](const std::string& p) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE scores(name TEXT, points INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       }},
+      {"a progress table of another shape",
+       [&](const std::string& p) {
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE progress(level INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+         sqlite3_close(db);
+       }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(path);
+    std::string damagedBytes;
+    {
+      std::ifstream in(path, std::ios::binary);
+      damagedBytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+
+    LogCapture log;
+    auto store = OpenFileStore(path);
+    EXPECT_EQ(store->GetInt("key1", -1), -1);
+    store->SetInt("fresh", 1);
+    EXPECT_EQ(store->GetInt("fresh", 0), 1);
+
+    ASSERT_EQ(log.Lines().size(), 1u);
+    const std::string& line = log.Lines()[0];
+    EXPECT_NE(line.find("'" + path + "'"), std::string::npos) << line;
+    EXPECT_NE(line.find("not a readable store"), std::string::npos) << line;
+
+    std::vector<std::string> aside;
+    for (auto& name : FilesInDir())
+      if (name.starts_with("progress.db.damaged-") && !name.ends_with("-wal") && !name.ends_with("-shm"))
+        aside.push_back(name);
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_NE(line.find(aside[0]), std::string::npos) << line;
+    std::ifstream in(dir / aside[0], std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(kept, damagedBytes) << "the damaged file must be kept as it was";
+
+    store.reset();
+    EXPECT_EQ(OpenFileStore(path)->GetInt("fresh", 0), 1);
+  }
+}
+
+TEST_F(StoreFileTest, AGoodStoreIsNeitherMovedNorReported) {
+  { OpenFileStore(path)->SetInt("x", 1); }
+  LogCapture log;
+  auto store = OpenFileStore(path);
+  EXPECT_EQ(store->GetInt("x", 0), 1);
+  EXPECT_TRUE(log.Lines().empty());
+  for (auto& name : FilesInDir()) EXPECT_FALSE(name.starts_with("progress.db.damaged")) << name;
+}
+
+// A path that cannot hold a store is an error naming the path; nothing there is moved or changed.
+TEST_F(StoreFileTest, AnUnusablePathIsAClearErrorNotAMoveAside) {
+  std::ofstream(dir / "plain-file") << "x";
+  fs::create_directories(dir / "a-directory");
+  for (std::string p : {(dir / "plain-file" / "progress.db").string(), (dir / "a-directory").string(), std::string()}) {
+    SCOPED_TRACE(p);
+    LogCapture log;
+    try {
+      OpenFileStore(p);
+      ADD_FAILURE() << "expected an error";
+    } catch (const std::exception& e) {
+      if (!p.empty()) EXPECT_NE(std::string(e.what()).find(p), std::string::npos) << e.what();
+      else EXPECT_NE(std::string(e.what()).find("empty"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(log.Lines().empty());
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "a-directory"));
+  EXPECT_TRUE(fs::is_regular_file(dir / "plain-file"));
+  for (auto& name : FilesInDir()) EXPECT_FALSE(name.find("damaged") != std::string::npos) << name;
+}
+
+// A child process sets keys in a loop and reports each finished set through a pipe; it is killed
+// in the middle. Every set it reported must be in the file afterwards.
+TEST_F(StoreFileTest, SetsReportedDoneSurviveASigkill) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(fds[0]);
+    auto store = OpenFileStore(path);
+    for (int i = 0;; ++i) {
+      if (i % 2 == 0) store->SetInt("int" + std::to_string(i), i);
+      else store->SetFloat("float" + std::to_string(i), float(i) + 0.5f);
+      store->SetInt("last", i);
+      if (write(fds[1], &i, sizeof i) != sizeof i) _exit(2);
+    }
+  }
+  close(fds[1]);
+  std::vector<int> reported;
+  int value;
+  while (reported.size() < 150 && read(fds[0], &value, sizeof value) == sizeof value) reported.push_back(value);
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  while (read(fds[0], &value, sizeof value) == sizeof value) reported.push_back(value);
+  close(fds[0]);
+  ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child died before the kill";
+  ASSERT_GE(reported.size(), 150u);
+
+  LogCapture log;
+  auto store = OpenFileStore(path);
+  EXPECT_TRUE(log.Lines().empty()) << "the killed store must open as it is";
+  for (int i : reported) {
+    if (i % 2 == 0) ASSERT_EQ(store->GetInt("int" + std::to_string(i), -1), i);
+    else ASSERT_EQ(store->GetFloat("float" + std::to_string(i), -1), float(i) + 0.5f);
+  }
+  EXPECT_GE(store->GetInt("last", -1), reported.back());
+}
+
+TEST(DefaultStorePath, FollowsXdgDataHomeThenHome) {
+  std::string savedXdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+  bool hadXdg = std::getenv("XDG_DATA_HOME") != nullptr;
+  std::string savedHome = std::getenv("HOME") ? std::getenv("HOME") : "";
+
+  setenv("HOME", "/home/player", 1);
+  setenv("XDG_DATA_HOME", "/data/xdg", 1);
+  EXPECT_EQ(DefaultStorePath(), "/data/xdg/mowball/progress.db");
+  setenv("XDG_DATA_HOME", "", 1);
+  EXPECT_EQ(DefaultStorePath(), "/home/player/.local/share/mowball/progress.db");
+  setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
+  EXPECT_EQ(DefaultStorePath(), "/home/player/.local/share/mowball/progress.db");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(DefaultStorePath(), "/home/player/.local/share/mowball/progress.db");
+  unsetenv("HOME");
+  EXPECT_THROW(DefaultStorePath(), std::runtime_error);
+
+  setenv("HOME", savedHome.c_str(), 1);
+  if (hadXdg) setenv("XDG_DATA_HOME", savedXdg.c_str(), 1);
+}
+
+}  // namespace
+}  // namespace engine
