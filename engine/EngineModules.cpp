@@ -1,13 +1,25 @@
 #include "engine/EngineModules.h"
 
+#include "engine/physics2d/Physics2D.h"
+#include "engine/physics3d/Physics3D.h"
+#include "engine/render/RenderDataSystem.h"
+#include "engine/render/RenderModule.h"
 #include "engine/runtime/Engine.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/InterfaceModule.h"
+#include "engine/ui/InterfaceSystem.h"
 
 namespace engine {
 
 void InstallEngineModules(Engine& engine) {
   // Each module adds its system and registers its components here.
   engine.AddSystem(std::make_unique<TweenSystem>(engine));
+  InstallPhysics3D(engine);
+  InstallPhysics2D(engine);
+  RegisterRender(engine.Registry());
+  RegisterInterface(engine.Registry());
+  engine.AddSystem(std::make_unique<InterfaceSystem>(engine));
+  engine.AddSystem(std::make_unique<RenderDataSystem>(engine));
 }
 
 std::unique_ptr<Engine> CreateEngine() {

@@ -1,6 +1,9 @@
 #include "game/GameComponents.h"
 
 #include "engine/data/ComponentRegistry.h"
+#include "game/ball/BallLaunchController.h"
+#include "game/ball/BladeSpinController.h"
+#include "game/ball/TouchPad.h"
 #include "game/camera/Follower.h"
 #include "game/course/BallCloner.h"
 #include "game/course/BallIdentifier.h"
@@ -10,11 +13,18 @@
 #include "game/course/RampStart.h"
 #include "game/course/UpdateNewGoal.h"
 #include "game/flow/EventsManager.h"
+#include "game/flow/Gamemanager.h"
+#include "game/flow/Splash.h"
 
 namespace game {
 
 void RegisterGameComponents(engine::ComponentRegistry& registry) {
   EventsManager::Register(registry);
+  Gamemanager::Register(registry);
+  Splash::Register(registry);
+  BallLaunchController::Register(registry);
+  TouchPad::Register(registry);
+  BladeSpinController::Register(registry);
   BallIdentifier::Register(registry);
   Fence::Register(registry);
   BallCloner::Register(registry);

@@ -17,6 +17,9 @@ namespace {
 std::atomic<long> gAllocations{0};
 }  // namespace
 
+// Counting allocations needs our own operator new, which the address sanitizer provides itself.
+#ifndef __SANITIZE_ADDRESS__
+#define MOWBALL_COUNT_ALLOCATIONS 1
 void* operator new(std::size_t n) {
   ++gAllocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
@@ -24,6 +27,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -110,6 +114,9 @@ TEST_F(HubTest, AHandlerOfADestroyedComponentIsNeverCalled) {
 }
 
 TEST_F(HubTest, RaisingAllocatesNothing) {
+#ifndef MOWBALL_COUNT_ALLOCATIONS
+  GTEST_SKIP() << "allocation counting is off under the address sanitizer";
+#endif
   EventsManager::OnCameraSpeedChange.Subscribe<&Listener::Speed>(*a);
   gCalls.reserve(64);
   long before = gAllocations;

@@ -1,0 +1,83 @@
+#pragma once
+// The 2D physics system: the main world for ordinary scenes, a world of its own for each scene
+// created with 2D local physics, and the 2D contact callbacks.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/runtime/EngineSystem.h"
+
+namespace engine {
+
+class Collider2D;
+class ComponentRegistry;
+class Engine;
+class Physics2D;
+class PhysicsWorld2D;
+class Rigidbody2D;
+class Scene;
+
+/// A 2D collision as seen from one side: everything here describes the other side.
+struct Collision2D {
+  Collider2D* collider = nullptr;
+  GameObject* gameObject = nullptr;
+  Rigidbody2D* rigidbody = nullptr;
+  /// Velocity of this side relative to the other, just before the step that made the contact.
+  Vec2 relativeVelocity{0};
+};
+
+/// A handle over the 2D world one scene uses.
+class PhysicsScene2D {
+ public:
+  PhysicsScene2D() = default;
+  PhysicsScene2D(Physics2D* system, PhysicsWorld2D* world) : _system(system), _world(world) {}
+  bool IsValid() const { return _world != nullptr; }
+  /// Advances the world by one step of `step` seconds and runs its contact callbacks; false when
+  /// the handle is empty or the step is not positive.
+  bool Simulate(float step);
+  Vec2 Gravity() const;
+  void SetGravity(Vec2 gravity);
+  friend bool operator==(const PhysicsScene2D&, const PhysicsScene2D&) = default;
+
+ private:
+  Physics2D* _system = nullptr;
+  PhysicsWorld2D* _world = nullptr;
+};
+
+class Physics2D : public EngineSystem {
+ public:
+  Physics2D();
+  ~Physics2D() override;
+
+  /// Gravity of the main world (default (0, -9.81)); reaches every body and survives scene loads.
+  Vec2 Gravity() const;
+  void SetGravity(Vec2 gravity);
+  /// Every collider on the masked layers overlapping the circle, in the main world.
+  std::vector<Collider2D*> OverlapCircle(Vec2 centre, float radius, LayerMask mask = LayerMask{-1},
+                                         bool hitTriggers = false);
+
+  PhysicsScene2D GetPhysicsScene(Scene& scene);
+  PhysicsScene2D MainPhysicsScene();
+
+  void OnFixedStep(float step) override;
+  void OnSceneCreated(Scene& scene) override;
+  void OnSceneUnloaded(Scene& scene) override;
+  void OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) override;
+
+  PhysicsWorld2D& WorldFor(const Scene* scene);
+  void StepWorld(PhysicsWorld2D& world, float step);
+
+ private:
+  std::unique_ptr<PhysicsWorld2D> _main;
+  std::map<const Scene*, std::unique_ptr<PhysicsWorld2D>> _local;
+};
+
+/// The engine's 2D physics system; throws std::logic_error when none is installed.
+Physics2D& GetPhysics2D(Engine& engine);
+
+void InstallPhysics2D(Engine& engine);
+void RegisterPhysics2D(ComponentRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// One Box2D world with its bodies and colliders. Contacts begun during a step are collected and
+// handed out after it: Box2D forbids changing the world inside its callbacks.
+#include <box2d/box2d.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+class Collider2D;
+class Rigidbody2D;
+
+class PhysicsWorld2D : public b2ContactListener {
+ public:
+  explicit PhysicsWorld2D(Vec2 gravity);
+  ~PhysicsWorld2D() override;
+
+  b2World& World() { return _world; }
+  Vec2 Gravity() const;
+  void SetGravity(Vec2 gravity);
+
+  void AddBody(Rigidbody2D& body);
+  void RemoveBody(Rigidbody2D& body);
+  void AddStatic(Collider2D& collider);
+  void RemoveStatic(Collider2D& collider);
+
+  struct ContactEvent {
+    Ref<Collider2D> a, b;
+    bool trigger = false;
+    Vec2 velocityA{0}, velocityB{0};
+  };
+  std::vector<ContactEvent> Step(float step);
+
+  void BeginContact(b2Contact* contact) override;
+
+ private:
+  b2World _world;
+  std::vector<Rigidbody2D*> _bodies;
+  std::vector<Collider2D*> _statics;
+  std::vector<ContactEvent> _events;
+};
+
+}  // namespace engine

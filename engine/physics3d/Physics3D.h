@@ -1,0 +1,95 @@
+#pragma once
+// The 3D physics system: the main world shared by every ordinary scene, a world of its own for each
+// scene created with 3D local physics, ray and overlap queries, and the contact callbacks.
+#include <limits>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/physics3d/Collision.h"
+#include "engine/runtime/EngineSystem.h"
+
+class btDefaultCollisionConfiguration;
+class btSequentialImpulseConstraintSolver;
+
+namespace engine {
+
+class Collider;
+class Engine;
+class Physics3D;
+class PhysicsWorld3D;
+class Scene;
+class ComponentRegistry;
+
+inline constexpr LayerMask kAllLayers{-1};
+
+/// A handle over the world one scene uses (its own, or the main world).
+class PhysicsScene3D {
+ public:
+  PhysicsScene3D() = default;
+  PhysicsScene3D(Physics3D* system, PhysicsWorld3D* world) : _system(system), _world(world) {}
+  bool IsValid() const { return _world != nullptr; }
+  /// Advances the world by one step of `step` seconds and runs its contact callbacks.
+  void Simulate(float step);
+  Vec3 Gravity() const;
+  void SetGravity(Vec3 gravity);
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+               LayerMask mask = kAllLayers, bool hitTriggers = false) const;
+  friend bool operator==(const PhysicsScene3D&, const PhysicsScene3D&) = default;
+
+ private:
+  PhysicsWorld3D& World() const;
+  Physics3D* _system = nullptr;
+  PhysicsWorld3D* _world = nullptr;
+};
+
+class Physics3D : public EngineSystem {
+ public:
+  Physics3D();
+  ~Physics3D() override;
+
+  /// Gravity of the main world; reaches every body in it, asleep or not, and survives scene loads.
+  Vec3 Gravity() const;
+  void SetGravity(Vec3 gravity);
+
+  /// Closest hit along the ray in the main world. `direction` need not be unit length.
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+               LayerMask mask = kAllLayers, bool hitTriggers = false);
+  bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
+               LayerMask mask = kAllLayers, bool hitTriggers = false);
+  /// Whether any collider on the masked layers overlaps the sphere (touching counts).
+  bool CheckSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
+  /// Every collider on the masked layers that overlaps the sphere.
+  std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
+
+  /// The world `scene` uses: its own when it was created with 3D local physics, else the main world.
+  PhysicsScene3D GetPhysicsScene(Scene& scene);
+  PhysicsScene3D MainPhysicsScene();
+
+  void OnFixedStep(float step) override;
+  void OnSceneCreated(Scene& scene) override;
+  void OnSceneUnloaded(Scene& scene) override;
+  void OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) override;
+
+  /// The world objects of `scene` go to (nullptr: the main world).
+  PhysicsWorld3D& WorldFor(const Scene* scene);
+  /// Steps one world and runs its contact callbacks.
+  void StepWorld(PhysicsWorld3D& world, float step);
+
+ private:
+  std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
+  std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
+  std::unique_ptr<PhysicsWorld3D> _main;
+  std::map<const Scene*, std::unique_ptr<PhysicsWorld3D>> _local;
+};
+
+/// The engine's 3D physics system; throws std::logic_error when the engine has none installed.
+Physics3D& GetPhysics3D(Engine& engine);
+
+/// Registers Rigidbody and the colliders and adds the system to `engine`.
+void InstallPhysics3D(Engine& engine);
+void RegisterPhysics3D(ComponentRegistry& registry);
+
+}  // namespace engine

@@ -1,0 +1,258 @@
+#include "engine/physics3d/PhysicsWorld3D.h"
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+
+namespace engine {
+
+namespace {
+
+// Rays longer than this are cut: Bullet cannot cast to infinity.
+constexpr float kMaxRayLength = 1e6f;
+
+bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
+  return c && (hitTriggers || !c->IsTrigger()) && mask.Contains(c->GetGameObject().Layer());
+}
+
+}  // namespace
+
+PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity)
+    : _dispatcher(std::make_unique<btCollisionDispatcher>(&configuration)),
+      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
+      _gravity(gravity) {
+  _world->setGravity(ToBt(gravity));
+  // Static bounds are updated when a static collider moves, not on every step.
+  _world->setForceUpdateAllAabbs(false);
+}
+
+PhysicsWorld3D::~PhysicsWorld3D() {
+  // Whatever still lives here (its scene is going away) is detached, not left pointing at a dead world.
+  while (!_bodies.empty()) {
+    Rigidbody* b = _bodies.back();
+    RemoveBody(*b);
+    b->_world = nullptr;
+  }
+  while (!_colliders.empty()) {
+    Collider* c = _colliders.back();
+    RemoveColliderObject(*c);
+    c->_world = nullptr;
+    c->_object.reset();
+  }
+}
+
+void PhysicsWorld3D::SetGravity(Vec3 gravity) {
+  _gravity = gravity;
+  _world->setGravity(ToBt(gravity));
+  // The world's own setter skips sleeping bodies; every body is reached and woken here.
+  for (Rigidbody* b : _bodies) b->ApplyGravity();
+}
+
+void PhysicsWorld3D::AddBody(Rigidbody& body) {
+  btRigidBody* rb = body._body.get();
+  int group = body.isKinematic ? kKinematic : kDynamic;
+  int mask = body.isKinematic ? kKinematicMask : kDynamicMask;
+  if (body._parts.empty()) mask = 0;
+  _world->addRigidBody(rb, group, mask);
+  body._worldIndex = int(_bodies.size());
+  _bodies.push_back(&body);
+}
+
+void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
+  if (body._worldIndex < 0) return;
+  _world->removeRigidBody(body._body.get());
+  Rigidbody* last = _bodies.back();
+  _bodies[body._worldIndex] = last;
+  last->_worldIndex = body._worldIndex;
+  _bodies.pop_back();
+  body._worldIndex = -1;
+}
+
+void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) {
+  _world->addCollisionObject(collider._object.get(), group, mask);
+  collider._worldIndex = int(_colliders.size());
+  _colliders.push_back(&collider);
+}
+
+void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
+  if (collider._worldIndex < 0) return;
+  _world->removeCollisionObject(collider._object.get());
+  Collider* last = _colliders.back();
+  _colliders[collider._worldIndex] = last;
+  last->_worldIndex = collider._worldIndex;
+  _colliders.pop_back();
+  collider._worldIndex = -1;
+}
+
+Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childIndex) {
+  if (object->getUserIndex() == kColliderTag) return static_cast<Collider*>(object->getUserPointer());
+  if (object->getUserIndex() != kBodyTag) return nullptr;
+  auto* body = static_cast<Rigidbody*>(object->getUserPointer());
+  const auto& parts = body->_parts;
+  if (parts.empty()) return nullptr;
+  if (parts.size() == 1) return parts[0];
+  return childIndex >= 0 && childIndex < int(parts.size()) ? parts[childIndex] : parts[0];
+}
+
+void PhysicsWorld3D::SyncFromTransforms() {
+  // Rebuilds inside the loop may reorder the list; walk a copy.
+  std::vector<Rigidbody*> bodies = _bodies;
+  for (Rigidbody* b : bodies) {
+    if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
+    if (b->_body) b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
+  }
+  for (Collider* c : _colliders)
+    if (c->GetTransform().PoseVersion() != c->_poseVersion) c->PullPoseFromTransform();
+}
+
+void PhysicsWorld3D::WriteBack() {
+  for (Rigidbody* b : _bodies) {
+    btRigidBody* rb = b->_body.get();
+    if (b->isKinematic || !rb->isActive()) continue;
+    const btTransform& t = rb->getWorldTransform();
+    b->GetTransform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+    b->RecordPoseVersion();
+  }
+  for (Collider* c : _colliders)
+    if (c->_carrier) c->PullPoseFromTransform();
+}
+
+std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::Step(float step) {
+  if (!(step > 0) || !std::isfinite(step))
+    throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
+  SyncFromTransforms();
+  _world->stepSimulation(step, 0, step);
+  WriteBack();
+  return CollectContacts();
+}
+
+std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
+  std::vector<ContactEvent> events;
+  _current.clear();
+  const int count = _dispatcher->getNumManifolds();
+  for (int i = 0; i < count; ++i) {
+    btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+    // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well
+    // makes resting contacts flicker.
+    if (m->getNumContacts() == 0) continue;
+    const btManifoldPoint& p = m->getContactPoint(0);
+    Collider* a = Resolve(m->getBody0(), p.m_index0);
+    Collider* b = Resolve(m->getBody1(), p.m_index1);
+    if (!a || !b || a == b) continue;
+    if (a->AttachedRigidbody() && a->AttachedRigidbody() == b->AttachedRigidbody()) continue;
+    Vec3 normal = FromBt(p.m_normalWorldOnB);
+    if (a->_id > b->_id) {
+      std::swap(a, b);
+      normal = -normal;
+    }
+    const std::uint64_t key = (std::uint64_t(a->_id) << 32) | b->_id;
+    auto [it, added] = _current.try_emplace(key, Pair{Ref<Collider>(a), Ref<Collider>(b), a->isTrigger || b->isTrigger});
+    if (!added || _pairs.count(key)) continue;
+    ContactEvent e;
+    e.a = a;
+    e.b = b;
+    e.trigger = it->second.trigger;
+    e.enter = true;
+    e.point = FromBt(p.getPositionWorldOnB());
+    e.normal = normal;
+    if (Rigidbody* ra = a->AttachedRigidbody()) e.velocityA = ra->_preStepVelocity;
+    if (Rigidbody* rb = b->AttachedRigidbody()) e.velocityB = rb->_preStepVelocity;
+    events.push_back(e);
+  }
+  for (auto& [key, pair] : _pairs) {
+    if (_current.count(key)) continue;
+    ContactEvent e;
+    e.a = pair.a;
+    e.b = pair.b;
+    e.trigger = pair.trigger;
+    e.enter = false;
+    if (Collider* a = pair.a.Get())
+      if (Rigidbody* r = a->AttachedRigidbody()) e.velocityA = r->Velocity();
+    if (Collider* b = pair.b.Get())
+      if (Rigidbody* r = b->AttachedRigidbody()) e.velocityB = r->Velocity();
+    events.push_back(e);
+  }
+  std::swap(_pairs, _current);
+  return events;
+}
+
+bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
+                             bool hitTriggers) {
+  Vec3 dir = Normalized(direction);
+  if (dir == Vec3(0) || !(maxDistance > 0)) return false;
+  float length = std::min(maxDistance, kMaxRayLength);
+
+  struct Callback : btCollisionWorld::RayResultCallback {
+    LayerMask mask;
+    bool triggers;
+    Collider* best = nullptr;
+    btVector3 normal;
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+      // For compound shapes Bullet reports the child in m_triangleIndex.
+      int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+      Collider* c = Resolve(r.m_collisionObject, child);
+      if (!Accepts(c, mask, triggers) || r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+      m_closestHitFraction = r.m_hitFraction;
+      m_collisionObject = r.m_collisionObject;
+      best = c;
+      normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                  : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+      return r.m_hitFraction;
+    }
+  } cb;
+  cb.mask = mask;
+  cb.triggers = hitTriggers;
+  btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
+  _world->rayTest(from, to, cb);
+  if (!cb.best) return false;
+  hit.collider = cb.best;
+  hit.distance = cb.m_closestHitFraction * length;
+  hit.point = origin + dir * hit.distance;
+  hit.normal = Normalized(FromBt(cb.normal));
+  return true;
+}
+
+std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers,
+                                                     bool firstOnly) {
+  if (!(radius >= 0) || !std::isfinite(radius))
+    throw std::invalid_argument("sphere overlap: radius must be 0 or more, got " + std::to_string(radius));
+  btSphereShape shape(std::max(radius, 1e-5f));
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+
+  struct Callback : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* probe;
+    LayerMask mask;
+    bool triggers;
+    bool firstOnly;
+    std::vector<Collider*> found;
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      return !(firstOnly && !found.empty()) && ContactResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                             const btCollisionObjectWrapper* w1, int, int index1) override {
+      // Points at positive distance are near misses, not overlaps.
+      if (cp.getDistance() > 0) return 0;
+      bool probeFirst = w0->getCollisionObject() == probe;
+      const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+      Collider* c = Resolve(other, probeFirst ? index1 : index0);
+      if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+      return 0;
+    }
+  } cb;
+  cb.probe = &probe;
+  cb.mask = mask;
+  cb.triggers = hitTriggers;
+  cb.firstOnly = firstOnly;
+  _world->contactTest(&probe, cb);
+  return cb.found;
+}
+
+}  // namespace engine

@@ -1,0 +1,90 @@
+#pragma once
+// One Bullet world with its bodies, colliders and the contact pairs of its last step.
+// Used by Physics3D and the physics components; not meant for game code.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/data/FieldCodec.h"
+#include "engine/physics3d/Collision.h"
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
+inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+inline btQuaternion ToBt(Quat q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+inline Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+class PhysicsWorld3D {
+ public:
+  // Collision filter groups. Kinematic bodies get a group of their own (not the static one) and
+  // triggers get theirs, so kinematic bodies still meet static triggers.
+  static constexpr int kDynamic = 1, kStatic = 2, kKinematic = 4, kStaticTrigger = 64, kBodyTrigger = 128;
+  static constexpr int kDynamicMask = -1;
+  static constexpr int kStaticMask = kDynamic | kKinematic | kBodyTrigger;
+  static constexpr int kKinematicMask = kDynamic | kStaticTrigger | kBodyTrigger;
+  static constexpr int kStaticTriggerMask = kDynamic | kKinematic | kBodyTrigger;
+  static constexpr int kBodyTriggerMask = kDynamic | kStatic | kKinematic | kStaticTrigger | kBodyTrigger;
+  // Tags in btCollisionObject::getUserIndex telling what the user pointer is.
+  static constexpr int kBodyTag = 1, kColliderTag = 2;
+
+  PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity);
+  ~PhysicsWorld3D();
+
+  btDiscreteDynamicsWorld& World() { return *_world; }
+  Vec3 Gravity() const { return _gravity; }
+  void SetGravity(Vec3 gravity);
+
+  void AddBody(Rigidbody& body);
+  void RemoveBody(Rigidbody& body);
+  /// A collider that is a collision object of its own (static, or a trigger riding on a body).
+  void AddColliderObject(Collider& collider, int group, int mask);
+  void RemoveColliderObject(Collider& collider);
+
+  /// A contact pair that started or ended in the last step.
+  struct ContactEvent {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    bool enter = true;
+    Vec3 point{0};
+    Vec3 normal{0};  // from b toward a
+    Vec3 velocityA{0}, velocityB{0};
+  };
+  /// Syncs moved transforms into the world, steps once, writes poses back and finds new and ended pairs.
+  std::vector<ContactEvent> Step(float step);
+
+  bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers);
+  std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, bool firstOnly);
+
+  /// The collider a collision object (and compound child index) stands for.
+  static Collider* Resolve(const btCollisionObject* object, int childIndex);
+
+ private:
+  void SyncFromTransforms();
+  void WriteBack();
+  std::vector<ContactEvent> CollectContacts();
+
+  struct Pair {
+    Ref<Collider> a, b;
+    bool trigger;
+  };
+
+  std::unique_ptr<btCollisionDispatcher> _dispatcher;
+  std::unique_ptr<btBroadphaseInterface> _broadphase;
+  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  Vec3 _gravity;
+  std::vector<Rigidbody*> _bodies;
+  std::vector<Collider*> _colliders;
+  std::unordered_map<std::uint64_t, Pair> _pairs;
+  std::unordered_map<std::uint64_t, Pair> _current;
+};
+
+}  // namespace engine

@@ -1,0 +1,109 @@
+#pragma once
+// A 3D rigid body. The body's colliders are the enabled colliders on its object and on descendants
+// that have no nearer body. The body and its transform stay in step: writing the transform teleports
+// the body, and after each physics step the body writes its pose back.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+class btRigidBody;
+class btCompoundShape;
+
+namespace engine {
+
+class Collider;
+class ComponentRegistry;
+class PhysicsWorld3D;
+
+/// How AddForce interprets its vector: force (N, over one step), impulse (N s), velocity change (m/s),
+/// acceleration (m/s², over one step).
+enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
+
+class Rigidbody : public Component {
+ public:
+  Rigidbody() = default;
+  ~Rigidbody() override;
+
+  // Editor-set values; at run time use the setters, which reach the live body.
+  float mass = 1;
+  /// Linear drag: the velocity shrinks by a factor 1 / (1 + drag * dt) per step.
+  float drag = 0;
+  float angularDrag = 0.05f;
+  bool useGravity = true;
+  bool isKinematic = false;
+
+  Vec3 Velocity() const;
+  void SetVelocity(Vec3 velocity);
+  /// Radians per second, world axes.
+  Vec3 AngularVelocity() const;
+  void SetAngularVelocity(Vec3 velocity);
+  Vec3 Position() const;
+  /// Teleports the body (and its transform).
+  void SetPosition(Vec3 position);
+  Quat Rotation() const;
+  void SetRotation(Quat rotation);
+  bool IsKinematic() const { return isKinematic; }
+  /// A kinematic body follows its transform and is not moved by forces or contacts.
+  void SetKinematic(bool kinematic);
+  float Mass() const { return mass; }
+  /// Throws std::invalid_argument for a mass that is not above 0.
+  void SetMass(float mass);
+  bool UseGravity() const { return useGravity; }
+  void SetUseGravity(bool use);
+  float Drag() const { return drag; }
+  void SetDrag(float drag);
+  float AngularDrag() const { return angularDrag; }
+  void SetAngularDrag(float drag);
+  /// Adds a force in world axes; Force and Acceleration act over the next step.
+  void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
+  /// Adds a force given in the body's own axes.
+  void AddRelativeForce(Vec3 localForce, ForceMode mode = ForceMode::Force);
+  /// Adds a torque in world axes (Force, Acceleration: over the next step; Impulse, VelocityChange: now).
+  void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
+  bool IsSleeping() const;
+  void WakeUp();
+  /// Puts the body to sleep until something touches or moves it.
+  void Sleep();
+  /// The colliders that make up the body, in compound order.
+  const std::vector<Collider*>& Colliders() const { return _parts; }
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  static void Register(ComponentRegistry& registry);
+
+ private:
+  friend class Collider;
+  friend class PhysicsWorld3D;
+  friend class Physics3D;
+
+  /// Whether colliders may join this body now.
+  bool AcceptsColliders() const;
+  /// Builds the shape and the Bullet body from the current colliders and adds it to its scene's world.
+  void Rebuild();
+  /// Takes the body out of its world, keeping its velocities for a later Rebuild.
+  void RemoveFromWorld();
+  void ApplyFlags();
+  void ApplyDamping();
+  void ApplyGravity();
+  /// Teleports the live body to the transform's pose.
+  void PullPoseFromTransform();
+  void RecordPoseVersion();
+
+  std::unique_ptr<btRigidBody> _body;
+  std::unique_ptr<btCompoundShape> _compound;
+  std::vector<Collider*> _parts;
+  PhysicsWorld3D* _world = nullptr;
+  int _worldIndex = -1;
+  std::uint64_t _poseVersion = 0;
+  Vec3 _scale{1};
+  Vec3 _velocity{0};
+  Vec3 _angularVelocity{0};
+  Vec3 _preStepVelocity{0};
+  bool _leaving = false;
+};
+
+}  // namespace engine

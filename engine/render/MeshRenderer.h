@@ -1,0 +1,19 @@
+#pragma once
+// Draws one of the built-in primitive shapes, unit-sized in the object's local space, in one colour.
+// Hiding an object is its active flag; the renderer's own switch only turns the drawing off.
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+/// The built-in shapes: unit sphere (diameter 1), unit cube, cylinder and capsule (diameter 1, height 2),
+/// a 10 x 10 plane in local XZ facing +Y, and a 1 x 1 quad in local XY facing -Z.
+enum class PrimitiveType { Sphere = 0, Cube = 1, Cylinder = 2, Capsule = 3, Plane = 4, Quad = 5 };
+
+class MeshRenderer : public Behaviour {
+ public:
+  PrimitiveType primitive = PrimitiveType::Cube;
+  Color color;
+};
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#include "engine/render/RenderModule.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/render/VirtualCameraRig.h"
+
+namespace engine {
+
+void RegisterRender(ComponentRegistry& registry) {
+  registry.Add<Camera>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("backgroundColor", &Camera::backgroundColor);
+  registry.Add<MeshRenderer>("MeshRenderer").Field("primitive", &MeshRenderer::primitive).Field("color", &MeshRenderer::color);
+  registry.Add<LineRenderer>("LineRenderer")
+      .Field("positions", &LineRenderer::positions)
+      .Field("useWorldSpace", &LineRenderer::useWorldSpace)
+      .Field("startColor", &LineRenderer::startColor)
+      .Field("endColor", &LineRenderer::endColor)
+      .Field("startWidth", &LineRenderer::startWidth)
+      .Field("endWidth", &LineRenderer::endWidth);
+  registry.Add<ParticleSystem>("ParticleSystem")
+      .Field("rate", &ParticleSystem::rate)
+      .Field("lifetime", &ParticleSystem::lifetime)
+      .Field("speed", &ParticleSystem::speed)
+      .Field("size", &ParticleSystem::size)
+      .Field("color", &ParticleSystem::color)
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Operation("Play", &ParticleSystem::Play)
+      .Operation("Pause", &ParticleSystem::Pause)
+      .Operation("Stop", &ParticleSystem::Stop);
+  registry.Add<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
+  registry.Add<VirtualCamera>("VirtualCamera").Field("priority", &VirtualCamera::priority);
+  registry.Add<VirtualCameraRig>("VirtualCameraRig").Field("blendTime", &VirtualCameraRig::blendTime);
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#include "engine/ui/Button.h"
+
+#include <stdexcept>
+
+#include "engine/runtime/Engine.h"
+
+namespace engine {
+
+void Button::Click() {
+  // A copy: an operation may rewrite this button's bindings.
+  std::vector<ButtonBinding> bindings = onClick;
+  for (std::size_t i = 0; i < bindings.size(); ++i) {
+    Component* target = bindings[i].target.Get();
+    if (!target) continue;
+    ComponentRegistry& registry = GetEngine().Registry();
+    if (!registry.Invoke(*target, bindings[i].operation)) {
+      const ComponentType* type = registry.Find(*target);
+      throw std::runtime_error("Button '" + GetGameObject().Name() + "', onClick[" + std::to_string(i) + "]: component " +
+                               (type ? "'" + type->name + "'" : std::string("(unregistered type)")) + " on '" +
+                               target->GetGameObject().Name() + "' has no operation '" + bindings[i].operation + "'");
+    }
+  }
+}
+
+void Button::OnPointerClick(const PointerEvent&) {
+  if (interactable) Click();
+}
+
+}  // namespace engine

@@ -1,0 +1,86 @@
+#include "engine/ui/Canvas.h"
+
+#include <cmath>
+
+#include "engine/render/Camera.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+bool Canvas::IsRootCanvas() const {
+  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+    if (t->GetGameObject().GetComponent<Canvas>()) return false;
+  return true;
+}
+
+Canvas* Canvas::RootCanvas() {
+  Canvas* root = this;
+  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
+    if (Canvas* c = t->GetGameObject().GetComponent<Canvas>()) root = c;
+  return root;
+}
+
+bool Canvas::IsPixelSpace() const {
+  return renderMode == RenderMode::ScreenSpaceOverlay || (renderMode == RenderMode::ScreenSpaceCamera && !worldCamera);
+}
+
+Camera* Canvas::ProjectionCamera() const {
+  if (IsPixelSpace()) return nullptr;
+  if (Camera* c = worldCamera.Get()) return c;
+  return Camera::Main(GetEngine());
+}
+
+Vec2 Canvas::ScreenSize() const {
+  const Screen& s = GetEngine().GetScreen();
+  return {float(s.width), float(s.height)};
+}
+
+std::optional<Vec2> Canvas::WorldToScreen(Vec3 worldPoint) const {
+  if (IsPixelSpace()) return Vec2(worldPoint);
+  Camera* camera = ProjectionCamera();
+  if (!camera) return std::nullopt;
+  Vec3 s = camera->WorldToScreenPoint(worldPoint);
+  if (s.z <= 0) return std::nullopt;
+  return Vec2(s);
+}
+
+void Canvas::PlaceOnScreen() {
+  Transform& t = GetTransform();
+  Vec3 position, scale;
+  Quat rotation = IdentityQuat();
+  if (IsPixelSpace()) {
+    position = Vec3(ScreenSize() * 0.5f, 0);
+    scale = Vec3(1);
+  } else {
+    const Camera& camera = *worldCamera;
+    const Transform& ct = camera.GetTransform();
+    float height = ScreenSize().y > 0 ? ScreenSize().y : 1;
+    float unit = 2 * planeDistance * std::tan(camera.fieldOfView * 0.5f * kDegToRad) / height;
+    position = ct.Position() + ct.Forward() * planeDistance;
+    rotation = ct.Rotation();
+    scale = Vec3(unit);
+  }
+  // Writing only on change keeps the pose version still while nothing moves.
+  if (t.Position() != position || t.Rotation() != rotation) t.SetPositionAndRotation(position, rotation);
+  if (t.LocalScale() != scale) t.SetLocalScale(scale);
+}
+
+namespace {
+void LayOutChildren(Transform& parent) {
+  for (Transform* child : parent.Children()) {
+    if (RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>()) rt->ApplyLayout();
+    LayOutChildren(*child);
+  }
+}
+}  // namespace
+
+void Canvas::UpdateLayout() {
+  if (!IsRootCanvas()) return;
+  if (renderMode != RenderMode::WorldSpace) PlaceOnScreen();
+  LayOutChildren(GetTransform());
+}
+
+void Canvas::OnAfterAllUpdates() { UpdateLayout(); }
+
+}  // namespace engine

@@ -1,0 +1,50 @@
+#pragma once
+// The root of a tree of interface elements. An overlay canvas is the screen itself, its units are
+// pixels; a camera-space canvas is the screen placed `planeDistance` in front of its render camera
+// (without a camera it behaves as an overlay); a world-space canvas is a rectangle in the scene, placed
+// by its own Transform and RectTransform. Higher sortingOrder is drawn on top and takes presses first.
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class Camera;
+
+enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+class Canvas : public Behaviour {
+ public:
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  /// The render camera (camera space) or the camera that views a world-space canvas (default: the main camera).
+  Ref<Camera> worldCamera;
+  float planeDistance = 100;
+  int sortingOrder = 0;
+
+  /// True when no ancestor carries a canvas.
+  bool IsRootCanvas() const;
+  /// The outermost canvas of this canvas's tree (itself for a root).
+  Canvas* RootCanvas();
+  /// Whether this canvas maps its units straight to screen pixels (overlay, or camera space without a camera).
+  bool IsPixelSpace() const;
+  /// The camera that projects this canvas to the screen; nullptr for pixel-space canvases or when none exists.
+  Camera* ProjectionCamera() const;
+  /// The screen size in canvas units.
+  Vec2 ScreenSize() const;
+  /// The screen point (pixels) of a world point of this canvas's tree; nullopt behind the camera or without one.
+  std::optional<Vec2> WorldToScreen(Vec3 worldPoint) const;
+
+  /// For a root canvas: places it on the screen (overlay: world = pixels; camera space: in front of the
+  /// camera, scaled so a canvas unit covers one pixel) and lays out every element below it.
+  void UpdateLayout();
+
+  /// Lays out after the camera rig has moved the camera, so the frame's end state is consistent.
+  int ExecutionOrder() const override { return 20000; }
+  void OnAfterAllUpdates() override;
+
+ private:
+  void PlaceOnScreen();
+};
+
+}  // namespace engine

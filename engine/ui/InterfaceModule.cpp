@@ -1,0 +1,40 @@
+#include "engine/ui/InterfaceModule.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+#include "engine/render/Camera.h"
+
+namespace engine {
+
+void RegisterInterface(ComponentRegistry& registry) {
+  registry.Add<Canvas>("Canvas")
+      .Field("renderMode", &Canvas::renderMode)
+      .Field("worldCamera", &Canvas::worldCamera)
+      .Field("planeDistance", &Canvas::planeDistance)
+      .Field("sortingOrder", &Canvas::sortingOrder);
+  registry.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha).Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
+  registry.Add<RectTransform>("RectTransform")
+      .Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Field("sizeDelta", &RectTransform::sizeDelta);
+  registry.Add<Text>("Text")
+      .Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("raycastTarget", &Text::raycastTarget);
+  registry.Add<Image>("Image").Field("color", &Image::color).Field("raycastTarget", &Image::raycastTarget);
+  registry.Add<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable).Operation("Click", &Button::Click);
+  registry.Add<EventSystem>("EventSystem");
+}
+
+}  // namespace engine

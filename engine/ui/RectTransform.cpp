@@ -1,0 +1,86 @@
+#include "engine/ui/RectTransform.h"
+
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Transform.h"
+#include "engine/ui/Canvas.h"
+
+namespace engine {
+
+const RectTransform* RectTransform::ParentRectTransform() const {
+  Transform* parent = GetTransform().Parent();
+  return parent ? parent->GetGameObject().GetComponent<RectTransform>() : nullptr;
+}
+
+bool RectTransform::IsScreenCanvasRoot() const {
+  const Canvas* c = GetGameObject().GetComponent<Canvas>();
+  return c && c->IsRootCanvas() && c->renderMode != RenderMode::WorldSpace;
+}
+
+Rect RectTransform::GetRect() const {
+  // A root canvas on the screen is the screen, centred on its transform.
+  if (IsScreenCanvasRoot()) {
+    Vec2 s = GetGameObject().GetComponent<Canvas>()->ScreenSize();
+    return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
+  }
+  Vec2 size = sizeDelta;
+  if (const RectTransform* parent = ParentRectTransform()) size += parent->GetRect().Size() * (anchorMax - anchorMin);
+  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+}
+
+std::array<Vec3, 4> RectTransform::WorldCorners() const {
+  Rect r = GetRect();
+  const Transform& t = GetTransform();
+  return {t.TransformPoint({r.x, r.y, 0}), t.TransformPoint({r.x, r.y + r.height, 0}),
+          t.TransformPoint({r.x + r.width, r.y + r.height, 0}), t.TransformPoint({r.x + r.width, r.y, 0})};
+}
+
+Canvas* RectTransform::GetCanvas() const {
+  for (const Transform* t = &GetTransform(); t; t = t->Parent())
+    if (Canvas* c = t->GetGameObject().GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+std::optional<std::array<Vec2, 4>> RectTransform::ScreenCorners() const {
+  Canvas* canvas = GetCanvas();
+  if (!canvas) return std::nullopt;
+  Canvas* root = canvas->RootCanvas();
+  std::array<Vec2, 4> out;
+  auto world = WorldCorners();
+  for (int i = 0; i < 4; ++i) {
+    auto p = root->WorldToScreen(world[std::size_t(i)]);
+    if (!p) return std::nullopt;
+    out[std::size_t(i)] = *p;
+  }
+  return out;
+}
+
+bool RectTransform::ContainsScreenPoint(Vec2 p) const {
+  auto corners = ScreenCorners();
+  if (!corners) return false;
+  // The projected rectangle is a convex quad: the point is inside when it lies on the same side of every edge.
+  bool anyPositive = false, anyNegative = false;
+  for (std::size_t i = 0; i < 4; ++i) {
+    Vec2 a = (*corners)[i], b = (*corners)[(i + 1) % 4];
+    float cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    anyPositive = anyPositive || cross > 0;
+    anyNegative = anyNegative || cross < 0;
+  }
+  return !(anyPositive && anyNegative);
+}
+
+void RectTransform::ApplyLayout() {
+  const RectTransform* parent = ParentRectTransform();
+  if (!parent || IsScreenCanvasRoot()) return;
+  Rect pr = parent->GetRect();
+  if (_applied.valid && _applied.anchorMin == anchorMin && _applied.anchorMax == anchorMax && _applied.pivot == pivot &&
+      _applied.anchoredPosition == anchoredPosition && _applied.parentRect == pr)
+    return;
+  Vec2 low = pr.Min() + anchorMin * pr.Size();
+  Vec2 high = pr.Min() + anchorMax * pr.Size();
+  Vec2 at = low + (high - low) * pivot + anchoredPosition;
+  Transform& t = GetTransform();
+  t.SetLocalPosition({at.x, at.y, t.LocalPosition().z});
+  _applied = {true, anchorMin, anchorMax, pivot, anchoredPosition, pr};
+}
+
+}  // namespace engine

@@ -1,0 +1,57 @@
+#pragma once
+// The layout rectangle of an interface element, beside its object's Transform. Anchors (fractions of the
+// parent's rectangle), pivot and anchored position place the element in its parent; the event system and
+// the canvases write the result into the Transform's local position whenever these inputs change, so
+// code and tweens may move the Transform freely in between. Sizes are in canvas units (screen pixels on
+// overlay and camera-space canvases).
+#include <array>
+#include <optional>
+
+#include "engine/core/Math.h"
+#include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
+
+namespace engine {
+
+class Canvas;
+
+class RectTransform : public Component {
+ public:
+  Vec2 anchorMin{0.5f};
+  Vec2 anchorMax{0.5f};
+  Vec2 pivot{0.5f};
+  /// Offset of the pivot from the anchor reference point.
+  Vec2 anchoredPosition{0};
+  /// Size added to the span of the anchors (the plain size when both anchors coincide).
+  Vec2 sizeDelta{100};
+
+  /// The rectangle in the object's local space, relative to the pivot (width and height in canvas units).
+  Rect GetRect() const;
+  /// Corners in world space: bottom-left, top-left, top-right, bottom-right. On overlay canvases the
+  /// world coordinates are screen pixels.
+  std::array<Vec3, 4> WorldCorners() const;
+  /// Corners in screen pixels, in the order of WorldCorners; nullopt when the element is on no canvas,
+  /// its canvas has no camera to project with, or a corner lies behind that camera.
+  std::optional<std::array<Vec2, 4>> ScreenCorners() const;
+  /// Whether a screen point (pixels) lies on the element's rectangle as shown on screen.
+  bool ContainsScreenPoint(Vec2 screenPoint) const;
+
+  /// The nearest canvas on this object or its ancestors; nullptr outside canvases.
+  Canvas* GetCanvas() const;
+
+  /// Writes the position the layout gives into the Transform's local x and y if the layout inputs (or
+  /// the parent's rectangle) changed since the last write. Does nothing without a parent rectangle.
+  void ApplyLayout();
+
+ private:
+  const RectTransform* ParentRectTransform() const;
+  bool IsScreenCanvasRoot() const;
+  struct Applied {
+    bool valid = false;
+    Vec2 anchorMin, anchorMax, pivot, anchoredPosition;
+    Rect parentRect;
+  };
+  Applied _applied;
+};
+
+}  // namespace engine
