@@ -93,10 +93,10 @@ void Follower::CalcuteVelocity() {
   for (const auto& entry : _balls) {
     GameObject* ball = entry.Get();
     if (!ball) continue;
-    if (auto* controller = ball->GetComponent<BallLaunchController>()) controller->SetIsClosestBall(false);
+    if (auto* controller = ball->GetComponent<BallLaunchController>()) controller->IsClosestBall(false);
   }
   if (auto* controller = _closetBall->GetComponent<BallLaunchController>())
-    controller->SetIsClosestBall(true);
+    controller->IsClosestBall(true);
   else
     _noController.Warn(*this, _closetBall->Name() + " has no BallLaunchController; the aim is not handed over");
 }
