@@ -13,9 +13,9 @@ namespace engine {
 
 void InstallEngineModules(Engine& engine) {
   // Each module adds its system and registers its components here.
-  engine.AddSystem(std::make_unique<TweenSystem>(engine));
   InstallPhysics3D(engine);
   InstallPhysics2D(engine);
+  engine.AddSystem(std::make_unique<TweenSystem>(engine));
   RegisterRender(engine.Registry());
   RegisterInterface(engine.Registry());
   engine.AddSystem(std::make_unique<InterfaceSystem>(engine));

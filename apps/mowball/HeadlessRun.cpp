@@ -7,6 +7,9 @@
 #include "engine/EngineModules.h"
 #include "engine/core/Log.h"
 #include "engine/runtime/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+#include "game/flow/EventTrace.h"
 
 namespace mowball {
 namespace {
@@ -56,7 +59,11 @@ std::unique_ptr<ScriptedInput> LoadInput(const Options& options) {
 
 int RunHeadless(const Options& options, std::ostream& out) {
   auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->Registry());
   engine->GetRandom().Seed(options.seed);
+  engine->SetStore(OpenFileStore(options.storePath.empty() ? DefaultStorePath() : options.storePath));
+  for (auto& what : options.trace)
+    if (what == "events") engine->AddSystem(std::make_unique<game::EventTrace>(out));
   engine->SetInputSource(LoadInput(options));
   GameObject& pivot = engine->CreateObject("Aim pivot");
   auto& aimer = pivot.AddComponent<DemoAimer>();

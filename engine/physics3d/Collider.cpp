@@ -30,6 +30,12 @@ Collider::Collider() : _id(g_nextColliderId++) {}
 
 Collider::~Collider() {
   _dying = true;
+  // Only own state and the body's lists here: during teardown the hierarchy may be half gone.
+  if (_body) {
+    _body->RemoveFromWorld();
+    std::erase(_body->_parts, this);
+    _body = nullptr;
+  }
   Detach();
 }
 
@@ -72,12 +78,13 @@ void Collider::Detach() {
   if (_world && _object) _world->RemoveColliderObject(*this);
   _object.reset();
   _world = nullptr;
+  if (_carrier) std::erase(_carrier->_riders, this);
   _carrier = nullptr;
 }
 
 void Collider::Attach() {
   Detach();
-  if (_dying || !IsAlive() || !IsActiveAndEnabled()) return;
+  if (_dying || !IsAlive() || !IsActiveAndEnabled() || !HasShape()) return;
   Rigidbody* body = FindBody();
   if (body && !isTrigger) {
     body->Rebuild();
@@ -91,6 +98,7 @@ void Collider::Attach() {
   if (isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (body) {
     _carrier = body;
+    body->_riders.push_back(this);
     flags = btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE;
     _object->forceActivationState(DISABLE_DEACTIVATION);
   }

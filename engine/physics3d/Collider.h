@@ -46,6 +46,8 @@ class Collider : public Behaviour {
   Collider();
   /// A new shape for the current fields, scaled by the object's world scale.
   virtual std::unique_ptr<btCollisionShape> CreateShape(Vec3 scale) const = 0;
+  /// False while the collider has nothing to collide with (a convex collider without points).
+  virtual bool HasShape() const { return true; }
   /// Rebuilds the shape and re-registers the collider (after a field change).
   void Refresh();
 

@@ -13,7 +13,8 @@ class ConvexCollider : public Collider {
   static void Register(ComponentRegistry& registry);
 
  protected:
-  /// Throws std::invalid_argument for fewer than four points.
+  bool HasShape() const override { return !points.empty(); }
+  /// Throws std::invalid_argument for one to three points.
   std::unique_ptr<btCollisionShape> CreateShape(Vec3 scale) const override;
 };
 

@@ -136,6 +136,7 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
   std::vector<ContactEvent> events;
   _current.clear();
   const int count = _dispatcher->getNumManifolds();
+  _current.reserve(std::size_t(count));
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
     // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well

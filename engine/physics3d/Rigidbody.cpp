@@ -30,22 +30,21 @@ btSphereShape& PlaceholderShape() {
 
 }  // namespace
 
+Rigidbody::Rigidbody() = default;
+
 Rigidbody::~Rigidbody() {
+  // Only own state here: during teardown the hierarchy may be half gone.
   RemoveFromWorld();
   for (Collider* c : _parts) c->_body = nullptr;
-  for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true))
-    if (c->_carrier == this) c->_carrier = nullptr;
+  for (Collider* c : _riders) c->_carrier = nullptr;
 }
 
 void Rigidbody::OnEnable() {
   _leaving = false;
   Rebuild();
-  // Colliders in the tree that were static until now join this body.
+  // Triggers in the tree that were static until now ride on this body.
   for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>())
-    if (c->_world && !c->_body && c->FindBody() == this) {
-      c->Detach();
-      c->Attach();
-    }
+    if (c->_object && !c->_carrier && c->isTrigger && c->FindBody() == this) c->Attach();
 }
 
 void Rigidbody::OnDisable() {
@@ -54,8 +53,7 @@ void Rigidbody::OnDisable() {
   RemoveFromWorld();
   for (Collider* c : parts) c->_body = nullptr;
   _parts.clear();
-  for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true))
-    if (c->_carrier == this) parts.push_back(c);
+  parts.insert(parts.end(), _riders.begin(), _riders.end());
   // Remaining colliders become static (or join an outer body).
   for (Collider* c : parts)
     if (c->IsActiveAndEnabled()) c->Attach();
@@ -81,8 +79,11 @@ void Rigidbody::Rebuild() {
   Transform& t = GetTransform();
   _scale = t.LossyScale();
   for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>())
-    if (!c->_dying && c->IsAlive() && c->IsActiveAndEnabled() && !c->isTrigger && c->FindBody() == this) _parts.push_back(c);
-  for (Collider* c : _parts) c->_body = this;
+    if (!c->_dying && c->IsAlive() && c->IsActiveAndEnabled() && c->HasShape() && !c->isTrigger && c->FindBody() == this) _parts.push_back(c);
+  for (Collider* c : _parts) {
+    if (c->_object) c->Detach();  // it was static until now
+    c->_body = this;
+  }
 
   btCollisionShape* shape = &PlaceholderShape();
   if (_parts.size() == 1 && &_parts[0]->GetGameObject() == &GetGameObject() && _parts[0]->center == Vec3(0)) {

@@ -24,7 +24,7 @@ enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration 
 
 class Rigidbody : public Component {
  public:
-  Rigidbody() = default;
+  Rigidbody();
   ~Rigidbody() override;
 
   // Editor-set values; at run time use the setters, which reach the live body.
@@ -96,6 +96,8 @@ class Rigidbody : public Component {
   std::unique_ptr<btRigidBody> _body;
   std::unique_ptr<btCompoundShape> _compound;
   std::vector<Collider*> _parts;
+  /// Trigger colliders riding on this body.
+  std::vector<Collider*> _riders;
   PhysicsWorld3D* _world = nullptr;
   int _worldIndex = -1;
   std::uint64_t _poseVersion = 0;

@@ -59,9 +59,10 @@ Scene& SceneManager::CreateScene(std::string name, LocalPhysicsMode mode) {
 }
 
 Scene& SceneManager::ActiveScene() {
+  // Created scenes (private worlds, tools) never become active by themselves.
   if (!_active) {
-    if (_scenes.empty()) CreateScene("Untitled");
-    _active = _scenes.front().get();
+    Scene* untitled = FindScene("Untitled");
+    _active = untitled ? untitled : &CreateScene("Untitled");
   }
   return *_active;
 }
@@ -99,7 +100,12 @@ void SceneManager::UnloadScene(Scene& scene) {
   auto listeners = _unloadListeners;
   for (auto& [id, listener] : listeners) listener(scene);
   std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
-  if (!_active && !_scenes.empty()) _active = _scenes.front().get();
+  if (!_active)
+    for (auto& s : _scenes)
+      if (s->BuildIndex() >= 0) {
+        _active = s.get();
+        break;
+      }
 }
 
 int SceneManager::AddSceneUnloadedListener(std::function<void(Scene&)> listener) {

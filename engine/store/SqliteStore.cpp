@@ -8,8 +8,10 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -161,8 +163,10 @@ class SqliteStore final : public KeyValueStore {
     if (hasProgress) PrepareStatements();  // a progress table of another shape fails here
 
     Exec("PRAGMA journal_mode=WAL");
-    // FULL syncs the log at every commit: a set survives a killed process and a lost power supply.
-    Exec("PRAGMA synchronous=FULL");
+    // In WAL mode NORMAL still makes every committed set survive a killed process; only a lost power
+    // supply may drop the last sets. FULL would sync the disk at each set, and a burst of twelve clone
+    // payments in one frame would then stall the frame for tens of milliseconds.
+    Exec("PRAGMA synchronous=NORMAL");
     if (!hasProgress) {
       Exec("CREATE TABLE progress ("
            " key TEXT PRIMARY KEY NOT NULL,"
@@ -256,6 +260,20 @@ std::string MoveAside(const std::string& path) {
   return target;
 }
 
+// Looks at the file before SQLite does: SQLite deletes the log beside a file it cannot read when it
+// closes it, and that log must go aside with the file. Empty: an empty file is a fresh database.
+std::string HeaderProblem(const std::string& path) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) return {};
+  std::ifstream in(path, std::ios::binary);
+  char header[16] = {};
+  in.read(header, sizeof header);
+  if (in.gcount() == 0) return {};
+  if (in.gcount() < std::streamsize(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0)
+    return "not an SQLite database";
+  return {};
+}
+
 }  // namespace
 
 std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
@@ -266,13 +284,17 @@ std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
     fs::create_directories(parent, ec);
     if (ec) throw std::runtime_error("progress store '" + path + "': cannot create '" + parent.string() + "': " + ec.message());
   }
-  try {
-    return std::make_unique<SqliteStore>(path);
-  } catch (const NotAStore& e) {
-    std::string aside = MoveAside(path);
-    Log::Warning("progress store '" + path + "' is not a readable store (" + e.what() + "); moved it to '" + aside +
-                 "' and started a fresh store");
+  std::string problem = HeaderProblem(path);
+  if (problem.empty()) {
+    try {
+      return std::make_unique<SqliteStore>(path);
+    } catch (const NotAStore& e) {
+      problem = e.what();
+    }
   }
+  std::string aside = MoveAside(path);
+  Log::Warning("progress store '" + path + "' is not a readable store (" + problem + "); moved it to '" + aside +
+               "' and started a fresh store");
   try {
     return std::make_unique<SqliteStore>(path);
   } catch (const NotAStore& e) {

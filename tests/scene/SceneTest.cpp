@@ -83,3 +83,11 @@ TEST_F(SceneTest, StartupHooksRunOnceBeforeTheFirstSceneLoads) {
   engine.Step(0.02f);
   EXPECT_EQ(order, (std::vector<std::string>{"hook:0"}));
 }
+
+TEST(SceneActiveTest, ACreatedSceneDoesNotBecomeTheActiveScene) {
+  Engine engine;
+  Scene& side = engine.Scenes().CreateScene("Prediction 3D", LocalPhysicsMode::Physics3D);
+  GameObject& o = engine.CreateObject("o");
+  EXPECT_NE(o.GetScene(), &side);
+  EXPECT_EQ(engine.Scenes().ActiveScene().Name(), "Untitled");
+}

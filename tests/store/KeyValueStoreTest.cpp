@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace engine {
@@ -107,11 +108,18 @@ TEST_P(StoreRules, AKeyHoldsOneTypeAndTheLastSetDecidesIt) {
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreRules, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "File" : "Memory"; });
 
-TEST(MemoryStore, EachStoreIsSeparate) {
+TEST(MemoryStore, EachStoreIsSeparateAndTheEngineHoldsOne) {
   auto a = OpenMemoryStore();
   auto b = OpenMemoryStore();
   a->SetInt("tutorial", 1);
   EXPECT_EQ(b->GetInt("tutorial", 0), 0);
+
+  Engine engine;
+  EXPECT_THROW(engine.Store(), std::logic_error);
+  engine.SetStore(std::move(a));
+  engine.Store().SetFloat("playerMoney", engine.Store().GetFloat("playerMoney", 0) + 5);
+  EXPECT_EQ(engine.Store().GetFloat("playerMoney", 0), 5.0f);
+  EXPECT_EQ(engine.Store().GetInt("tutorial", 0), 1);
 }
 
 TEST_F(StoreFileTest, ValuesPersistAcrossReopenAndParentDirectoriesAreCreated) {
@@ -150,12 +158,24 @@ TEST_F(StoreFileTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
   };
   std::vector<Case> cases = {
       {"text", [&](const std::string& p) { writeBytes(p, "this is not a database, just some text\n"); }},
+      // The log beside a damaged file belongs to it: it goes aside too and is never replayed.
+      {"text with a log beside it",
+       [&](const std::string& p) {
+         writeBytes(p, "not a database");
+         writeBytes(p + "-wal", "a stale log");
+       }},
       {"truncated store",
        [&](const std::string& p) {
-         {
-           auto s = OpenFileStore(p);
-           for (int i = 0; i < 2000; ++i) s->SetInt("a fairly long key name " + std::to_string(i), i);
-         }
+         { OpenFileStore(p)->SetInt("x", 1); }
+         // Enough rows for several pages, in one transaction (a synced set each would be slow).
+         sqlite3* db = nullptr;
+         ASSERT_EQ(sqlite3_open(p.c_str(), &db), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(db,
+                                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                                " INSERT INTO progress SELECT 'a fairly long key name ' || i, 'int', i FROM n",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(db);
          // Fold the log into the main file, then cut the file short in the middle of its pages.
          fs::remove(p + "-wal");
          fs::remove(p + "-shm");
@@ -211,6 +231,7 @@ TEST_F(StoreFileTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
         aside.push_back(name);
     ASSERT_EQ(aside.size(), 1u);
     EXPECT_NE(line.find(aside[0]), std::string::npos) << line;
+    EXPECT_EQ(fs::exists(dir / (aside[0] + "-wal")), std::string(c.name) == "text with a log beside it");
     std::ifstream in(dir / aside[0], std::ios::binary);
     std::string kept((std::istreambuf_iterator<char>(in)), {});
     EXPECT_EQ(kept, damagedBytes) << "the damaged file must be kept as it was";

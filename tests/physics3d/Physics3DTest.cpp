@@ -1,0 +1,339 @@
+// Behaviour of the 3D physics components in a real engine, stepped frame by frame at the fixed step.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/EngineModules.h"
+#include "engine/physics3d/BoxCollider.h"
+#include "engine/physics3d/ConvexCollider.h"
+#include "engine/physics3d/Physics3D.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SphereCollider.h"
+#include "engine/runtime/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// Counts the contact callbacks its object receives.
+struct ContactCounter : Component {
+  int triggerEnters = 0, triggerExits = 0, collisionEnters = 0, collisionExits = 0;
+  Collision last;
+  void OnTriggerEnter(Collider&) override { ++triggerEnters; }
+  void OnTriggerExit(Collider&) override { ++triggerExits; }
+  void OnCollisionEnter(const Collision& c) override {
+    ++collisionEnters;
+    last = c;
+  }
+  void OnCollisionExit(const Collision&) override { ++collisionExits; }
+};
+
+class Physics3DTest : public ::testing::Test {
+ protected:
+  std::unique_ptr<Engine> engine = CreateEngine();
+  Physics3D& physics = GetPhysics3D(*engine);
+
+  GameObject& Ground(float y = 0, Scene* scene = nullptr) {
+    GameObject& g = engine->CreateObject("ground", scene);
+    g.GetTransform().SetPosition(Vec3(0, y - 0.5f, 0));
+    g.AddComponent<BoxCollider>().size = Vec3(100, 1, 100);
+    g.GetComponent<BoxCollider>()->SetSize(Vec3(100, 1, 100));
+    return g;
+  }
+  Rigidbody& Ball(Vec3 at, Scene* scene = nullptr, float radius = 0.5f) {
+    GameObject& b = engine->CreateObject("ball", scene);
+    b.GetTransform().SetPosition(at);
+    b.AddComponent<SphereCollider>().SetRadius(radius);
+    return b.AddComponent<Rigidbody>();
+  }
+  void Run(int frames) { engine->RunFrames(frames, kStep); }
+};
+
+TEST_F(Physics3DTest, ForceModesGiveHandComputedVelocities) {
+  struct Case {
+    ForceMode mode;
+    float mass;
+    Vec3 expected;  // velocity after one step of a push of (10, 0, 0), gravity off
+  };
+  const Case cases[] = {
+      {ForceMode::VelocityChange, 1, {10, 0, 0}},
+      {ForceMode::VelocityChange, 4, {10, 0, 0}},
+      {ForceMode::Impulse, 4, {2.5f, 0, 0}},
+      {ForceMode::Force, 4, {10.0f / 4 * kStep, 0, 0}},
+      {ForceMode::Acceleration, 4, {10 * kStep, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    Rigidbody& rb = Ball(Vec3(0, 50, 0));
+    rb.SetUseGravity(false);
+    rb.SetMass(c.mass);
+    rb.AddForce(Vec3(10, 0, 0), c.mode);
+    Run(1);
+    EXPECT_NEAR(rb.Velocity().x, c.expected.x, 1e-4f) << "mode " << int(c.mode) << " mass " << c.mass;
+    // Forces last one step only.
+    Run(1);
+    EXPECT_NEAR(rb.Velocity().x, c.expected.x, 1e-4f) << "mode " << int(c.mode) << " second step";
+    engine->DestroyImmediate(rb.GetGameObject());
+  }
+}
+
+TEST_F(Physics3DTest, RelativeForceUsesBodyAxesAndTransformFollowsBody) {
+  Rigidbody& rb = Ball(Vec3(0, 50, 0));
+  rb.SetUseGravity(false);
+  rb.SetRotation(AngleAxis(90, Vec3(0, 1, 0)));  // local +Z now points along world +X
+  rb.AddRelativeForce(Vec3(0, 0, 5), ForceMode::VelocityChange);
+  Run(10);
+  EXPECT_NEAR(rb.Velocity().x, 5, 1e-3f);
+  EXPECT_NEAR(rb.Velocity().z, 0, 1e-3f);
+  EXPECT_NEAR(rb.GetTransform().Position().x, 5 * 10 * kStep, 1e-3f);
+}
+
+TEST_F(Physics3DTest, BallFallsAndRestsOnGroundWithOneCollisionEnter) {
+  GameObject& g = Ground();
+  auto& groundCounter = g.AddComponent<ContactCounter>();
+  Rigidbody& rb = Ball(Vec3(0, 2, 0));
+  auto& ballCounter = rb.GetGameObject().AddComponent<ContactCounter>();
+  Run(200);
+  EXPECT_NEAR(rb.GetTransform().Position().y, 0.5f, 0.02f);
+  EXPECT_EQ(ballCounter.collisionEnters, 1);
+  EXPECT_EQ(groundCounter.collisionEnters, 1);
+  EXPECT_EQ(ballCounter.collisionExits, 0);
+  EXPECT_EQ(ballCounter.last.gameObject, &g);
+  EXPECT_EQ(ballCounter.last.rigidbody, nullptr);
+  EXPECT_NEAR(ballCounter.last.normal.y, 1, 1e-3f);
+  EXPECT_LT(ballCounter.last.relativeVelocity.y, -3);  // falling into the ground
+  EXPECT_EQ(groundCounter.last.gameObject, &rb.GetGameObject());
+  EXPECT_EQ(groundCounter.last.rigidbody, &rb);
+}
+
+TEST_F(Physics3DTest, FiveSpheresThroughOneTriggerGiveFiveEntersAndExits) {
+  GameObject& trigger = engine->CreateObject("trigger");
+  trigger.AddComponent<BoxCollider>().SetSize(Vec3(10, 4, 1));
+  trigger.GetComponent<BoxCollider>()->SetTrigger(true);
+  auto& counter = trigger.AddComponent<ContactCounter>();
+  std::vector<ContactCounter*> balls;
+  for (int i = 0; i < 5; ++i) {
+    Rigidbody& rb = Ball(Vec3(float(i) * 1.5f - 3, 0, -3), nullptr, 0.3f);
+    rb.SetUseGravity(false);
+    rb.SetVelocity(Vec3(0, 0, 5));
+    balls.push_back(&rb.GetGameObject().AddComponent<ContactCounter>());
+  }
+  Run(100);
+  EXPECT_EQ(counter.triggerEnters, 5);
+  EXPECT_EQ(counter.triggerExits, 5);
+  EXPECT_EQ(counter.collisionEnters, 0);
+  for (auto* b : balls) EXPECT_EQ(b->triggerEnters, 1);
+}
+
+TEST_F(Physics3DTest, DisabledColliderLeavesContactsAndQueries) {
+  GameObject& trigger = engine->CreateObject("trigger");
+  auto& box = trigger.AddComponent<BoxCollider>();
+  box.SetSize(Vec3(4, 4, 4));
+  box.SetTrigger(true);
+  auto& counter = trigger.AddComponent<ContactCounter>();
+  Rigidbody& rb = Ball(Vec3(0, 0, 0));
+  rb.SetUseGravity(false);
+  Run(2);
+  EXPECT_EQ(counter.triggerEnters, 1);
+  box.SetEnabled(false);
+  Run(2);
+  EXPECT_EQ(counter.triggerExits, 1);
+  EXPECT_FALSE(physics.CheckSphere(Vec3(1.5f, 0, 0), 0.1f, kAllLayers, true));
+  box.SetEnabled(true);
+  Run(2);
+  EXPECT_EQ(counter.triggerEnters, 2);
+  EXPECT_TRUE(physics.CheckSphere(Vec3(1.5f, 0, 0), 0.1f, kAllLayers, true));
+}
+
+TEST_F(Physics3DTest, CallbacksMayDestroyAndCreateObjects) {
+  // Every ball that hits the ground is destroyed and a new one is made in its callback.
+  struct Spawner : Component {
+    int spawned = 0;
+    void OnCollisionEnter(const Collision& c) override {
+      if (c.gameObject->Name() != "ball") return;
+      GetEngine().DestroyImmediate(*c.gameObject);
+      if (spawned++ < 3) {
+        GameObject& b = GetEngine().CreateObject("ball");
+        b.GetTransform().SetPosition(Vec3(0, 1, 0));
+        b.AddComponent<SphereCollider>();
+        b.AddComponent<Rigidbody>();
+      }
+    }
+  };
+  GameObject& g = Ground();
+  auto& spawner = g.AddComponent<Spawner>();
+  Ball(Vec3(0, 1, 0));
+  Run(200);
+  EXPECT_EQ(spawner.spawned, 4);
+}
+
+TEST_F(Physics3DTest, KinematicBodyClearedThenPushedFallsAndStaysOnGround) {
+  Ground();
+  Rigidbody& rb = Ball(Vec3(0, 3, 0));
+  rb.SetKinematic(true);
+  Run(20);
+  EXPECT_NEAR(rb.GetTransform().Position().y, 3, 1e-5f);
+  // A kinematic body follows its transform.
+  rb.GetTransform().SetPosition(Vec3(1, 3, 0));
+  Run(1);
+  EXPECT_NEAR(rb.Position().x, 1, 1e-5f);
+  rb.SetKinematic(false);
+  rb.AddForce(Vec3(2, 0, 0), ForceMode::VelocityChange);
+  Run(150);
+  Vec3 p = rb.GetTransform().Position();
+  EXPECT_NEAR(p.y, 0.5f, 0.02f);
+  EXPECT_GT(p.x, 2);
+}
+
+TEST_F(Physics3DTest, WritingTheTransformTeleportsASleepingBody) {
+  Ground();
+  Rigidbody& rb = Ball(Vec3(0, 0.5f, 0));
+  Run(150);
+  ASSERT_TRUE(rb.IsSleeping());
+  rb.GetTransform().SetPosition(Vec3(5, 3, 0));
+  Run(1);
+  EXPECT_FALSE(rb.IsSleeping());
+  EXPECT_NEAR(rb.Position().x, 5, 1e-4f);
+  EXPECT_LT(rb.Position().y, 3);
+  rb.SetVelocity(Vec3(0));
+  Run(150);
+  ASSERT_TRUE(rb.IsSleeping());
+  rb.SetVelocity(Vec3(1, 0, 0));
+  Run(1);
+  EXPECT_GT(rb.Velocity().x, 0.8f);  // friction with the ground takes a little
+}
+
+TEST_F(Physics3DTest, GravityReachesSleepingBodiesAndSurvivesSceneLoads) {
+  engine->Scenes().SetBuildList({{"a", "", [](Engine&, Scene&) {}}, {"b", "", [](Engine&, Scene&) {}}});
+  engine->Start();
+  Rigidbody& rb = Ball(Vec3(0, 0.5f, 0));
+  Ground();
+  Run(150);
+  ASSERT_TRUE(rb.IsSleeping());
+  physics.SetGravity(Vec3(0, 9.81f, 0));
+  Run(10);
+  EXPECT_GT(rb.Position().y, 0.6f);
+  engine->Scenes().LoadScene(1);
+  Run(1);
+  EXPECT_EQ(physics.Gravity(), Vec3(0, 9.81f, 0));
+  Rigidbody& fresh = Ball(Vec3(0, 0, 0));
+  Run(5);
+  EXPECT_GT(fresh.Velocity().y, 0);
+}
+
+TEST_F(Physics3DTest, LocalWorldIsUntouchedByTheFrameAndAdvancedByItsOwnStep) {
+  engine->Scenes().ActiveScene();
+  Scene& local = engine->Scenes().CreateScene("local", LocalPhysicsMode::Physics3D);
+  Rigidbody& inLocal = Ball(Vec3(0, 10, 0), &local);
+  Rigidbody& inMain = Ball(Vec3(0, 10, 0));
+  PhysicsScene3D handle = physics.GetPhysicsScene(local);
+  EXPECT_FALSE(handle == physics.MainPhysicsScene());
+  Run(10);
+  EXPECT_EQ(inLocal.Position().y, 10);
+  EXPECT_LT(inMain.Position().y, 10);
+  handle.Simulate(0.1f);
+  EXPECT_NEAR(inLocal.Velocity().y, -9.81f * 0.1f, 1e-4f);
+  handle.SetGravity(Vec3(0));
+  EXPECT_EQ(physics.Gravity(), Vec3(0, -9.81f, 0));
+  // Moving an object into the local scene moves its body into that world.
+  engine->Scenes().MoveGameObjectToScene(inMain.GetGameObject(), local);
+  float y = inMain.Position().y;
+  Run(5);
+  EXPECT_EQ(inMain.Position().y, y);
+  handle.Simulate(0.1f);
+  EXPECT_NE(inMain.Position().y, y);
+}
+
+TEST_F(Physics3DTest, RaysAndOverlapsHonourLayersAndTriggers) {
+  GameObject& near = engine->CreateObject("near");
+  near.SetLayer(3);
+  near.GetTransform().SetPosition(Vec3(0, 0, 5));
+  near.AddComponent<BoxCollider>();
+  GameObject& far = engine->CreateObject("far");
+  far.GetTransform().SetPosition(Vec3(0, 0, 10));
+  far.AddComponent<BoxCollider>();
+  GameObject& zone = engine->CreateObject("zone");
+  zone.GetTransform().SetPosition(Vec3(0, 0, 2));
+  zone.AddComponent<SphereCollider>().SetTrigger(true);
+
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Vec3(0, 0, 2), hit));
+  EXPECT_EQ(&hit.collider->GetGameObject(), &near);
+  EXPECT_NEAR(hit.distance, 4.5f, 1e-4f);
+  EXPECT_NEAR(hit.normal.z, -1, 1e-4f);
+  ASSERT_TRUE(physics.Raycast(Ray{Vec3(0), Vec3(0, 0, 1)}, hit, 100, LayerMask{1 << 0}));
+  EXPECT_EQ(&hit.collider->GetGameObject(), &far);
+  EXPECT_FALSE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), hit, 4));
+  ASSERT_TRUE(physics.Raycast(Vec3(0), Vec3(0, 0, 1), hit, 100, kAllLayers, true));
+  EXPECT_EQ(&hit.collider->GetGameObject(), &zone);
+
+  EXPECT_TRUE(physics.CheckSphere(Vec3(0, 0, 4), 0.51f, LayerMask{1 << 3}));
+  EXPECT_FALSE(physics.CheckSphere(Vec3(0, 0, 4), 0.49f, LayerMask{1 << 3}));  // near, not touching
+  EXPECT_FALSE(physics.CheckSphere(Vec3(0, 0, 4), 0.51f, LayerMask{1 << 0}));
+  auto all = physics.OverlapSphere(Vec3(0, 0, 4), 7, kAllLayers, true);
+  EXPECT_EQ(all.size(), 3u);
+  EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 4), 7).size(), 2u);
+  EXPECT_THROW(physics.OverlapSphere(Vec3(0), -1), std::invalid_argument);
+}
+
+TEST_F(Physics3DTest, CompoundBodyReportsTheChildColliderAndItsBody) {
+  Ground();
+  GameObject& root = engine->CreateObject("root");
+  root.GetTransform().SetPosition(Vec3(0, 3, 0));
+  auto& rb = root.AddComponent<Rigidbody>();
+  GameObject& part = engine->CreateObject("part", root.GetTransform());
+  part.GetTransform().SetLocalPosition(Vec3(2, 0, 0));
+  part.AddComponent<BoxCollider>();
+  auto& rootCounter = root.AddComponent<ContactCounter>();
+  auto& partCounter = part.AddComponent<ContactCounter>();
+  EXPECT_EQ(part.GetComponent<BoxCollider>()->AttachedRigidbody(), &rb);
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(2, 10, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(&hit.collider->GetGameObject(), &part);
+  Run(100);
+  EXPECT_EQ(rootCounter.collisionEnters, 1);
+  EXPECT_EQ(partCounter.collisionEnters, 1);
+  EXPECT_LT(part.GetTransform().Position().y, 1.0f);
+}
+
+TEST_F(Physics3DTest, FastSmallBallDoesNotPassThroughAThinWall) {
+  GameObject& wall = engine->CreateObject("wall");
+  wall.GetTransform().SetPosition(Vec3(0, 0, 10));
+  wall.AddComponent<BoxCollider>().SetSize(Vec3(10, 10, 0.2f));
+  Rigidbody& rb = Ball(Vec3(0, 0, 0), nullptr, 0.25f);
+  rb.SetUseGravity(false);
+  rb.SetVelocity(Vec3(0, 0, 150));
+  Run(20);
+  EXPECT_LT(rb.Position().z, 10);
+}
+
+TEST_F(Physics3DTest, RampSlopesARollingBall) {
+  GameObject& ramp = engine->CreateObject("ramp");
+  ramp.AddComponent<ConvexCollider>().SetPoints(
+      {{-2, 0, 0}, {2, 0, 0}, {-2, 0, 4}, {2, 0, 4}, {-2, 2, 4}, {2, 2, 4}});
+  Rigidbody& rb = Ball(Vec3(0, 3, 3));
+  Run(100);
+  EXPECT_LT(rb.Position().z, 3);  // rolled down the slope toward -Z
+  GameObject& bad = engine->CreateObject("bad");
+  EXPECT_THROW(bad.AddComponent<ConvexCollider>().SetPoints({{0, 0, 0}}), std::invalid_argument);
+}
+
+TEST_F(Physics3DTest, InstantiateCopiesBodyFieldsAndRegistryCreatesComponents) {
+  GameObject& tmpl = engine->CreateTemplate("ball");
+  tmpl.AddComponent<SphereCollider>().radius = 0.25f;
+  auto& body = tmpl.AddComponent<Rigidbody>();
+  body.mass = 3;
+  body.useGravity = false;
+  GameObject& copy = engine->Instantiate(tmpl, Vec3(0, 5, 0), IdentityQuat());
+  auto* rb = copy.GetComponent<Rigidbody>();
+  ASSERT_NE(rb, nullptr);
+  EXPECT_EQ(rb->Mass(), 3);
+  rb->AddForce(Vec3(0, 3, 0), ForceMode::Impulse);
+  Run(5);
+  EXPECT_NEAR(rb->Velocity().y, 1, 1e-4f);
+  for (const char* name : {"Rigidbody", "SphereCollider", "BoxCollider", "CapsuleCollider", "ConvexCollider"})
+    EXPECT_NE(engine->Registry().Find(name), nullptr) << name;
+}
+
+}  // namespace
