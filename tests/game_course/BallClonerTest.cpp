@@ -30,7 +30,7 @@ class Cloner : public CourseTest, public ::testing::WithParamInterface<ClonerCas
     cloner->GetComponent<BallIdentifier>()->SetEnabled(false);
     component = &cloner->AddComponent<BallCloner>();
     if (withTemplate) {
-      auto& clone = Template("Clone");
+      auto& clone = engine->CreateTemplate("Clone");
       BallOptions o;
       o.tag = "Clone";
       o.controller = true;

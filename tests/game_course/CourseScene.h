@@ -8,9 +8,6 @@
 #include <string>
 #include <vector>
 
-// Rigidbody's inline constructor needs the physics library's body types complete where it is added.
-#include <btBulletDynamicsCommon.h>
-
 #include "engine/EngineModules.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -109,7 +106,6 @@ struct CourseTest : ::testing::Test {
   std::unique_ptr<Engine> engine = CreateEngine();
   EventsManager* hub = nullptr;
   EventLog* events = nullptr;
-  std::vector<GameObject*> templates;
 
   void SetUp() override {
     EventsManager::ClearAllEvents();
@@ -121,12 +117,6 @@ struct CourseTest : ::testing::Test {
     events->Subscribe();
   }
   void TearDown() override {
-    // Bodies go first, while their trees are whole: freeing a tree frees the children before the
-    // parent's body, whose destructor still walks them.
-    std::vector<Rigidbody*> bodies = engine->FindAll<Rigidbody>(true);
-    for (GameObject* t : templates)
-      for (Rigidbody* b : t->GetComponentsInChildren<Rigidbody>(true)) bodies.push_back(b);
-    for (Rigidbody* b : bodies) engine->DestroyImmediate(*b);
     EventsManager::ClearAllEvents();
     Fence::ResetDecreaseWaitTime();
   }
@@ -214,14 +204,9 @@ struct CourseTest : ::testing::Test {
     out.fence = &fence;
     return out;
   }
-  GameObject& Template(const std::string& name) {
-    auto& t = engine->CreateTemplate(name);
-    templates.push_back(&t);
-    return t;
-  }
   /// A confetti template: an effect object with a particle system.
   GameObject& MakeConfetti() {
-    auto& c = Template("Confetti");
+    auto& c = engine->CreateTemplate("Confetti");
     c.AddComponent<ParticleSystem>();
     return c;
   }
