@@ -1,0 +1,154 @@
+#include "game/ball/BallLaunchController.h"
+
+#include "engine/physics3d/Collider.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "game/ball/BladeSpinController.h"
+#include "game/ball/InterfaceSelection.h"
+#include "game/ball/TouchPad.h"
+#include "game/flow/EventsManager.h"
+
+namespace game {
+
+namespace {
+constexpr const char* kNoHub = "no event hub in the scene; ball events are not raised";
+}  // namespace
+
+void BallLaunchController::OnCreate() {
+  _ballRigidbody = GetComponent<engine::Rigidbody>();
+  if (engine::LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
+  if (engine::GameObject* arrow = aimArrow.Get()) arrow->SetActive(false);
+  _grassCuttingPs = GetComponentInChildren<engine::ParticleSystem>();
+}
+
+void BallLaunchController::OnEnable() {
+  EventsManager::OnGameOver.Subscribe<&BallLaunchController::GameOver>(*this);
+  EventsManager::OnFinalRamp.Subscribe<&BallLaunchController::DisableShooting>(*this);
+  EventsManager::OnChangeOrientation.Subscribe<&BallLaunchController::ChangeOrientation>(*this);
+}
+
+void BallLaunchController::OnDisable() {
+  EventsManager::OnGameOver.Unsubscribe<&BallLaunchController::GameOver>(*this);
+  EventsManager::OnFinalRamp.Unsubscribe<&BallLaunchController::DisableShooting>(*this);
+  EventsManager::OnChangeOrientation.Unsubscribe<&BallLaunchController::ChangeOrientation>(*this);
+}
+
+void BallLaunchController::OnFirstFrame() {
+  if (!isClosestBall) StartRoutine(PauseParticle());
+}
+
+void BallLaunchController::OnAfterAllUpdates() {
+  const engine::Input& input = GetEngine().GetInput();
+  if (isClosestBall) {
+    if (!_gameOver && _cantShoot && !InterfaceHasSelection(*this, _missingEventSystem)) {
+      if (input.GetMouseButton(0) && _isIdle) ProcessAim();
+      // The touch pad launches in its per-frame step, before this one; a ball still idle here was
+      // released without the pad, so the launch is only marked pending.
+      if (input.GetMouseButtonUp(0) && _isIdle) Shoot(_shootPoint);
+    }
+    if (isClosestBall) PassPivot();
+  }
+
+  if (engine::Rigidbody* body = Body()) {
+    const float speed = glm::length(body->Velocity());
+    if (speed <= stopVelocity && speed != 0) {
+      Stop();
+    } else if (_firstShot) {
+      isClosestBall = false;
+      PlayParticle();
+    }
+  }
+
+  if (_firstShot) StartRoutine(ShootCheck());
+}
+
+void BallLaunchController::ProcessAim() {
+  if (TouchPad* pad = TouchPad::Instance.Get()) pad->istouchpadactive = true;
+  else _missingTouchPad.Warn(*this, "no touch pad in the scene; aiming is off");
+}
+
+void BallLaunchController::PassPivot() {
+  engine::Transform* pivot = GetTransform().GetChild(1);
+  if (!pivot) {
+    _missingPivot.Warn(*this, "ball has no aim pivot at child 1; the touch pad gets no pivot");
+    return;
+  }
+  if (EventsManager* hub = EventsManager::Instance.Get()) hub->PassClosestBall(&pivot->GetGameObject());
+  else _missingHub.Warn(*this, kNoHub);
+}
+
+void BallLaunchController::Shoot(engine::Vec3 worldPoint) {
+  if (TouchPad* pad = TouchPad::Instance.Get()) pad->istouchpadactive = false;
+  _isIdle = false;
+  if (engine::LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
+  if (engine::GameObject* arrow = aimArrow.Get()) arrow->SetActive(false);
+  if (engine::Rigidbody* body = Body()) body->AddForce(-worldPoint * shotPower, engine::ForceMode::VelocityChange);
+  PlayParticle();
+  _firstShot = true;
+  _numberOfCalls = 0;
+  BladeSpinController* blade = GetComponentInChildren<BladeSpinController>();
+  if (blade && !blade->onIsSpinning()) blade->Spin();
+}
+
+void BallLaunchController::Stop() {
+  if (engine::Rigidbody* body = Body()) {
+    body->SetVelocity(engine::Vec3(0));
+    body->SetAngularVelocity(engine::Vec3(0));
+  }
+  _isIdle = true;
+}
+
+void BallLaunchController::PlayParticle() {
+  engine::ParticleSystem* trail = _grassCuttingPs.Get();
+  if (!trail) {
+    _missingTrail.Warn(*this, "ball has no particle system for its trail");
+    return;
+  }
+  trail->GetGameObject().SetActive(true);
+  trail->Play();
+}
+
+void BallLaunchController::OnTriggerEnter(engine::Collider& other) {
+  if (other.GetGameObject().CompareTag(rampTagName)) StartRoutine(StopAfterRamp());
+}
+
+engine::Routine BallLaunchController::ShootCheck() {
+  co_await engine::Wait(0.3f);
+  if (_isIdle && isClosestBall && _numberOfCalls <= 0) {
+    _firstShot = false;
+    ++_numberOfCalls;
+    if (EventsManager* hub = EventsManager::Instance.Get()) hub->CheckAfterShoot();
+    else _missingHub.Warn(*this, kNoHub);
+  }
+}
+
+engine::Routine BallLaunchController::StopAfterRamp() {
+  co_await engine::Wait(0.2f);
+  if (engine::Rigidbody* body = Body()) body->SetVelocity(body->Velocity() / 5.0f);
+  if (EventsManager* hub = EventsManager::Instance.Get()) hub->CameraSpeedChange(20);
+  else _missingHub.Warn(*this, kNoHub);
+}
+
+engine::Routine BallLaunchController::PauseParticle() {
+  co_await engine::Wait(1.3f);
+  if (engine::ParticleSystem* trail = _grassCuttingPs.Get()) trail->Pause();
+}
+
+engine::Rigidbody* BallLaunchController::Body() {
+  engine::Rigidbody* body = _ballRigidbody.Get();
+  if (!body) _missingBody.Warn(*this, "ball has no Rigidbody; it cannot be launched or stopped");
+  return body;
+}
+
+void BallLaunchController::Register(engine::ComponentRegistry& registry) {
+  registry.Add<BallLaunchController>("BallLaunchController")
+      .Field("lineRenderer", &BallLaunchController::lineRenderer)
+      .Field("aimArrow", &BallLaunchController::aimArrow)
+      .Field("shotPower", &BallLaunchController::shotPower)
+      .Field("rampTagName", &BallLaunchController::rampTagName)
+      .Field("isClosestBall", &BallLaunchController::isClosestBall)
+      .Field("_isIdle", &BallLaunchController::_isIdle);
+}
+
+}  // namespace game

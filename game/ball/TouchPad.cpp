@@ -1,0 +1,90 @@
+#include "game/ball/TouchPad.h"
+
+#include <cmath>
+
+#include "game/ball/BallLaunchController.h"
+#include "game/ball/InterfaceSelection.h"
+#include "game/flow/EventsManager.h"
+
+namespace game {
+
+engine::Ref<TouchPad> TouchPad::Instance;
+
+void TouchPad::OnCreate() { Instance = this; }
+
+void TouchPad::OnEnable() {
+  EventsManager::OnPassClosestBall.Subscribe<&TouchPad::UpdateClosetBall>(*this);
+  EventsManager::OnGameOver.Subscribe<&TouchPad::GameOver>(*this);
+}
+
+void TouchPad::OnDisable() {
+  EventsManager::OnPassClosestBall.Unsubscribe<&TouchPad::UpdateClosetBall>(*this);
+  EventsManager::OnGameOver.Unsubscribe<&TouchPad::GameOver>(*this);
+}
+
+void TouchPad::UpdateClosetBall(engine::GameObject* newRotable) {
+  Rotatable = newRotable ? &newRotable->GetTransform() : nullptr;
+}
+
+void TouchPad::OnFirstFrame() {
+  currentMousePosition = GetEngine().GetInput().MousePosition();
+  lastMousePosition = currentMousePosition;
+  mouseDeltaPosition = currentMousePosition - lastMousePosition;
+}
+
+void TouchPad::OnEveryFrame() {
+  const engine::Input& input = GetEngine().GetInput();
+  if (istouchpadactive && input.GetMouseButton(0) && !InterfaceHasSelection(*this, _missingEventSystem)) Aim();
+  if (input.GetMouseButtonUp(0) && istouchpadactive) Release();
+}
+
+void TouchPad::Aim() {
+  engine::Transform* pivot = Rotatable.Get();
+  if (!pivot) {
+    _missingPivot.Warn(*this, "touch pad is active without an aim pivot; not aiming or launching");
+    return;
+  }
+  pivot->GetGameObject().SetActive(true);
+  currentMousePosition = GetEngine().GetInput().MousePosition();
+  mouseDeltaPosition = currentMousePosition - lastMousePosition;
+  const float turn = mouseDeltaPosition.x * RotationSpeed * GetEngine().GetTime().DeltaTime();
+  pivot->Rotate(engine::Vec3(0, turn, 0), engine::Space::Self);
+  lastMousePosition = currentMousePosition;
+}
+
+void TouchPad::Release() {
+  currentMousePosition = engine::Vec2(0);
+  lastMousePosition = engine::Vec2(0);
+  mouseDeltaPosition = engine::Vec2(0);
+  engine::Transform* pivot = Rotatable.Get();
+  if (!pivot) {
+    _missingPivot.Warn(*this, "touch pad is active without an aim pivot; not aiming or launching");
+    return;
+  }
+  pivot->GetGameObject().SetActive(false);
+  engine::Transform* ball = pivot->Parent();
+  BallLaunchController* controller = ball ? ball->GetGameObject().GetComponent<BallLaunchController>() : nullptr;
+  if (!controller) {
+    _missingBall.Warn(*this, "aim pivot '" + pivot->GetGameObject().Name() +
+                                 "' has no parent with a BallLaunchController; not launching");
+    return;
+  }
+  engine::Transform* tip = pivot->GetChild(1);
+  if (!tip) {
+    _missingTip.Warn(*this, "aim pivot '" + pivot->GetGameObject().Name() + "' has no aim tip at child 1; not launching");
+    return;
+  }
+  const engine::Vec3 d = ball->Position() - tip->Position();
+  const float length = glm::length(d);
+  controller->Shoot(length > 0.00001f ? d / length : engine::Vec3(0));
+}
+
+void TouchPad::Register(engine::ComponentRegistry& registry) {
+  registry.Add<TouchPad>("TouchPad")
+      .Field("Rotatable", &TouchPad::Rotatable)
+      .Field("istouchpadactive", &TouchPad::istouchpadactive)
+      .Operation("ActivateTouchpad", &TouchPad::ActivateTouchpad)
+      .Operation("DeactivateTouchpad", &TouchPad::DeactivateTouchpad);
+}
+
+}  // namespace game

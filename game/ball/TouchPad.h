@@ -1,0 +1,51 @@
+#pragma once
+// Turns a horizontal drag anywhere on the screen into a turn of the aimed ball's pivot, and the
+// release of the drag into a launch of that ball toward its aim tip. The aimed ball switches it on;
+// a launch switches it off.
+#include "engine/runtime/Engine.h"
+#include "game/flow/LogOnce.h"
+
+namespace game {
+
+class TouchPad : public engine::Behaviour {
+ public:
+  /// The touch pad created last; set on creation, never cleared (reads empty once its scene is gone).
+  static engine::Ref<TouchPad> Instance;
+
+  /// The aim pivot being turned: the aimed ball's child 1, whose own child 1 is the aim tip.
+  engine::Ref<engine::Transform> Rotatable;
+  /// Degrees of turn per pixel of horizontal pointer movement per second of frame time.
+  float RotationSpeed = 10;
+  engine::Vec2 currentMousePosition{0};
+  engine::Vec2 mouseDeltaPosition{0};
+  engine::Vec2 lastMousePosition{0};
+  /// Aiming is switched on.
+  bool istouchpadactive = false;
+
+  void ActivateTouchpad() { istouchpadactive = true; }
+  void DeactivateTouchpad() { istouchpadactive = false; }
+  /// Makes the passed pivot the one the pad turns.
+  void UpdateClosetBall(engine::GameObject* newRotable);
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFirstFrame() override;
+  void OnEveryFrame() override;
+
+  static void Register(engine::ComponentRegistry& registry);
+
+ private:
+  void GameOver() { _gameOver = true; }
+  void Aim();
+  void Release();
+
+  bool _gameOver = false;
+
+  LogOnce _missingEventSystem;
+  LogOnce _missingPivot;
+  LogOnce _missingBall;
+  LogOnce _missingTip;
+};
+
+}  // namespace game

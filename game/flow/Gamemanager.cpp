@@ -1,0 +1,99 @@
+#include "game/flow/Gamemanager.h"
+
+#include "engine/store/KeyValueStore.h"
+#include "game/flow/EventsManager.h"
+
+namespace game {
+
+void Gamemanager::OnEnable() {
+  EventsManager::OnClonerBallHit.Subscribe<&Gamemanager::ClonerBallHited>(*this);
+  EventsManager::OnCheckAfterShoot.Subscribe<&Gamemanager::CloneCheck>(*this);
+  EventsManager::OnNextLevel.Subscribe<&Gamemanager::NextLevel>(*this);
+  EventsManager::OnIncomeUpgrade.Subscribe<&Gamemanager::IncomeUpgrade>(*this);
+  EventsManager::OnBallClonerUpgrade.Subscribe<&Gamemanager::BallClonerUpgrade>(*this);
+  EventsManager::OnRestartLevel.Subscribe<&Gamemanager::RestartLevel>(*this);
+}
+
+void Gamemanager::OnDisable() {
+  EventsManager::OnClonerBallHit.Unsubscribe<&Gamemanager::ClonerBallHited>(*this);
+  EventsManager::OnCheckAfterShoot.Unsubscribe<&Gamemanager::CloneCheck>(*this);
+  EventsManager::OnNextLevel.Unsubscribe<&Gamemanager::NextLevel>(*this);
+  EventsManager::OnIncomeUpgrade.Unsubscribe<&Gamemanager::IncomeUpgrade>(*this);
+  EventsManager::OnBallClonerUpgrade.Unsubscribe<&Gamemanager::BallClonerUpgrade>(*this);
+  EventsManager::OnRestartLevel.Unsubscribe<&Gamemanager::RestartLevel>(*this);
+}
+
+void Gamemanager::OnEveryFrame() {
+  if (!GetEngine().GetInput().GetMouseButtonUp(0)) return;
+  if (EventsManager* hub = EventsManager::Instance.Get()) hub->FirstShot();
+  else _missingHub.Warn(*this, "no event hub in the scene; shot and game-over events are not raised");
+}
+
+void Gamemanager::ClonerBallHited(engine::GameObject*) { _cloneCreated = true; }
+
+void Gamemanager::CloneCheck() {
+  if (!_cloneCreated) ++_fails;
+  if (_fails >= allowedFails) {
+    if (EventsManager* hub = EventsManager::Instance.Get()) hub->GameOver();
+    else _missingHub.Warn(*this, "no event hub in the scene; shot and game-over events are not raised");
+  }
+  _cloneCreated = false;
+}
+
+void Gamemanager::IncomeUpgrade() {
+  engine::KeyValueStore& store = GetEngine().Store();
+  const int level = ClampUpgradeLevel(store.GetInt(incomeUpgradePricePrefName, ProgressDefaults::incomeUpgradePrice),
+                                      _incomeUpgradePrices.size());
+  if (IsMaxUpgradeLevel(level, _incomeUpgradePrices.size())) return;
+  store.SetInt(incomeUpgradePricePrefName, level + 1);
+  const float money = store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney);
+  store.SetFloat(playerMoneyPrefName, money - _incomeUpgradePrices[std::size_t(level)]);
+  const float income = store.GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
+  store.SetFloat(moneyDeltaPrefName, income + 0.1f);
+}
+
+void Gamemanager::BallClonerUpgrade() {
+  engine::KeyValueStore& store = GetEngine().Store();
+  const int level = ClampUpgradeLevel(store.GetInt(ballUpgradePricePrefName, ProgressDefaults::ballUpgradePrice),
+                                      _ballUpgradePrices.size());
+  if (IsMaxUpgradeLevel(level, _ballUpgradePrices.size())) return;
+  store.SetInt(ballUpgradePricePrefName, level + 1);
+  const float money = store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney);
+  store.SetFloat(playerMoneyPrefName, money - _ballUpgradePrices[std::size_t(level)]);
+  const int clones = store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta);
+  store.SetInt(cloneDeltaPrefName, clones + 1);
+}
+
+void Gamemanager::NextLevel() {
+  const int b = GetEngine().Scenes().ActiveScene().BuildIndex();
+  const int n = GetEngine().Scenes().SceneCountInBuildSettings();
+  // A scene that is not part of the build (b = -1) has no successor; the first level follows it.
+  Load(b >= 0 && b < n - 1 ? b + 1 : 1);
+}
+
+void Gamemanager::RestartLevel() { Load(GetEngine().Scenes().ActiveScene().BuildIndex()); }
+
+void Gamemanager::Load(int buildIndex) {
+  engine::SceneManager& scenes = GetEngine().Scenes();
+  if (buildIndex < 0 || buildIndex >= scenes.SceneCountInBuildSettings()) {
+    _badBuild.Warn(*this, "cannot load build index " + std::to_string(buildIndex) + ": the build has " +
+                              std::to_string(scenes.SceneCountInBuildSettings()) + " scenes");
+    return;
+  }
+  scenes.LoadScene(buildIndex);
+}
+
+void Gamemanager::Register(engine::ComponentRegistry& registry) {
+  registry.Add<Gamemanager>("Gamemanager")
+      .Field("playerMoneyPrefName", &Gamemanager::playerMoneyPrefName)
+      .Field("moneyDeltaPrefName", &Gamemanager::moneyDeltaPrefName)
+      .Field("incomeUpgradePricePrefName", &Gamemanager::incomeUpgradePricePrefName)
+      .Field("ballUpgradePricePrefName", &Gamemanager::ballUpgradePricePrefName)
+      .Field("cloneDeltaPrefName", &Gamemanager::cloneDeltaPrefName)
+      .Operation("IncomeUpgrade", &Gamemanager::IncomeUpgrade)
+      .Operation("BallClonerUpgrade", &Gamemanager::BallClonerUpgrade)
+      .Operation("NextLevel", &Gamemanager::NextLevel)
+      .Operation("RestartLevel", &Gamemanager::RestartLevel);
+}
+
+}  // namespace game

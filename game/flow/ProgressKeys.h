@@ -1,0 +1,48 @@
+#pragma once
+// The player's progress in the key-value store: key names, the default every read passes, and the
+// two upgrade price tables indexed by the stored upgrade levels. Shared by every component that
+// touches progress, so the economy reads and writes the same keys everywhere.
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace game {
+
+/// Store key names.
+struct ProgressKeys {
+  static constexpr std::string_view playerMoney = "playerMoney";
+  static constexpr std::string_view moneyDelta = "moneyDelta";
+  static constexpr std::string_view incomeUpgradePrice = "incomeUpgradePrice";
+  static constexpr std::string_view ballUpgradePrice = "ballUpgradePrice";
+  static constexpr std::string_view cloneDelta = "cloneDelta";
+  static constexpr std::string_view tutorial = "tutorial";
+  static constexpr std::string_view lastScene = "lastScene";
+};
+
+/// The value each key reads as before it is first written.
+struct ProgressDefaults {
+  static constexpr float playerMoney = 0.0f;
+  static constexpr float moneyDelta = 0.1f;
+  static constexpr int incomeUpgradePrice = 0;
+  static constexpr int ballUpgradePrice = 0;
+  static constexpr int cloneDelta = 5;
+  static constexpr int tutorial = 0;
+  static constexpr int lastScene = 1;
+};
+
+/// Income upgrade price by level; the last entry is shown at the maximum level but never charged.
+inline constexpr std::array<float, 4> IncomeUpgradePrices{2, 20, 40, 80};
+/// Clone upgrade price by level; the last entry is shown at the maximum level but never charged.
+inline constexpr std::array<float, 8> CloneUpgradePrices{2, 20, 40, 80, 160, 320, 640, 1280};
+
+/// A stored upgrade level made safe to index a table of `tableLength` entries: a damaged or
+/// hand-edited store may hold any int, so below 0 reads as 0 and past the end as the last level.
+constexpr int ClampUpgradeLevel(int level, std::size_t tableLength) {
+  const int last = int(tableLength) - 1;
+  return level < 0 ? 0 : (level > last ? last : level);
+}
+
+/// Whether `level` (already clamped) is the last one of its table: no further purchase.
+constexpr bool IsMaxUpgradeLevel(int level, std::size_t tableLength) { return level + 1 >= int(tableLength); }
+
+}  // namespace game
