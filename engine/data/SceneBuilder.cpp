@@ -451,6 +451,11 @@ class Expander {
           continue;
         }
         for (auto ft = ct.value().begin(); ft != ct.value().end(); ++ft) {
+          if (ft.key() == "enabled") {  // the component's switch, not a field
+            if (ft.value().is_boolean()) comp->enabled = ft.value().get<bool>();
+            else _report.Add({&doc, PointerAppend(cptr, ft.key())}, target->path, comp->type, "", "enabled: expected a bool");
+            continue;
+          }
           FieldValue v{&ft.value(), sceneScope, {&doc, PointerAppend(cptr, ft.key())}};
           auto existing = std::find_if(comp->fields.begin(), comp->fields.end(), [&](auto& f) { return f.first == ft.key(); });
           if (existing != comp->fields.end()) existing->second = v;

@@ -305,6 +305,7 @@ TEST(SceneFileInstances, AnInstanceCanAddComponentsAndChildrenOfItsOwn) {
   write("scene.json", R"({"objects": [
     {"id": "target"},
     {"instance": "templates/ball.json", "id": "cloner", "name": "cloner",
+     "overrides": {"ball": {"Probe": {"enabled": false}}},
      "components": [{"type": "Marker", "fields": {"note": "added", "needed": {"ref": "cloner/trail"}}}],
      "children": [{"id": "extra", "components": [{"type": "Probe", "fields": {"count": 3, "target": {"ref": "target"}}}]}]}
   ]})");
@@ -316,6 +317,7 @@ TEST(SceneFileInstances, AnInstanceCanAddComponentsAndChildrenOfItsOwn) {
   GameObject& cloner = *Root(scene, "cloner");
   ASSERT_EQ(cloner.Components().size(), 3u) << "transform, the template's Probe, then the added Marker";
   EXPECT_EQ(cloner.GetComponent<Probe>()->count, 1);
+  EXPECT_FALSE(cloner.GetComponent<Probe>()->Enabled()) << "an override can switch a component off";
   EXPECT_EQ(cloner.GetComponent<Marker>()->note, "added");
   EXPECT_EQ(cloner.GetComponent<Marker>()->needed.Get(), Child(cloner, "trail"));
   ASSERT_EQ(cloner.GetTransform().ChildCount(), 2);
