@@ -1,5 +1,6 @@
 #include "engine/EngineModules.h"
 
+#include "engine/data/TemplateLibrary.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/render/RenderDataSystem.h"
@@ -13,13 +14,14 @@ namespace engine {
 
 void InstallEngineModules(Engine& engine) {
   // Each module adds its system and registers its components here.
-  engine.AddSystem(std::make_unique<TweenSystem>(engine));
   InstallPhysics3D(engine);
   InstallPhysics2D(engine);
+  engine.AddSystem(std::make_unique<TweenSystem>(engine));
   RegisterRender(engine.Registry());
   RegisterInterface(engine.Registry());
   engine.AddSystem(std::make_unique<InterfaceSystem>(engine));
   engine.AddSystem(std::make_unique<RenderDataSystem>(engine));
+  TemplateLibrary::Of(engine);
 }
 
 std::unique_ptr<Engine> CreateEngine() {

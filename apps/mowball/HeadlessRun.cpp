@@ -1,47 +1,24 @@
 #include "HeadlessRun.h"
 
-#include <cmath>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <iomanip>
 
 #include "engine/EngineModules.h"
 #include "engine/core/Log.h"
+#include "engine/data/BuildList.h"
+#include "engine/data/SceneFile.h"
+#include "engine/data/SceneLoadError.h"
 #include "engine/runtime/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+#include "game/flow/EventTrace.h"
+#include "AssetFolder.h"
+#include "BuiltInInput.h"
 
 namespace mowball {
 namespace {
 
 using namespace engine;
-
-// Until levels come from scene files, the headless run plays a small scene built here: a pivot that
-// turns with horizontal drags and "launches" along its forward direction on release.
-class DemoAimer : public Behaviour {
- public:
-  std::ostream* out = nullptr;
-  void OnEveryFrame() override {
-    Input& in = GetEngine().GetInput();
-    if (in.GetMouseButton(0)) {
-      const PointerState* p = in.Pointer(0);
-      float turn = p->delta.x * 10.0f * GetEngine().GetTime().DeltaTime();
-      GetTransform().Rotate({0, turn, 0}, Space::Self);
-    }
-    if (in.GetMouseButtonUp(0)) {
-      Vec3 f = GetTransform().Forward();
-      *out << "frame " << GetEngine().GetTime().FrameCount() << ": launch toward (" << f.x << ", " << f.y << ", " << f.z
-           << "), aim " << GetTransform().EulerAngles().y << " degrees\n";
-      ++launches;
-    }
-  }
-  int launches = 0;
-};
-
-const char* kBuiltInInput =
-    "# aim right by 200 pixels over a few frames, then launch\n"
-    "0.5 press 540 400\n"
-    "0.55 move 590 400\n"
-    "0.6 move 640 400\n"
-    "0.65 move 740 400\n"
-    "0.7 release 740 400\n";
 
 std::unique_ptr<ScriptedInput> LoadInput(const Options& options) {
   try {
@@ -52,20 +29,56 @@ std::unique_ptr<ScriptedInput> LoadInput(const Options& options) {
   }
 }
 
+void PrintLoadErrors(const SceneLoadException& e, std::ostream& err) {
+  for (const SceneLoadError& problem : e.Errors()) err << problem.ToString() << "\n";
+}
+
 }  // namespace
 
-int RunHeadless(const Options& options, std::ostream& out) {
+std::unique_ptr<Engine> CreateGameEngine(const Options& options, std::ostream& out) {
   auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->Registry());
   engine->GetRandom().Seed(options.seed);
+  for (auto& what : options.trace)
+    if (what == "events") engine->AddSystem(std::make_unique<game::EventTrace>(out));
+  return engine;
+}
+
+int RunCheck(const Options& options, std::ostream& out) {
+  auto engine = CreateGameEngine(options, out);
+  std::string build = FindAssetFolder() + "/build.json";
+  int problems = CheckBuild(*engine, build, out);
+  return problems ? 1 : 0;
+}
+
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
+  if (options.check) return RunCheck(options, out);
+  auto engine = CreateGameEngine(options, out);
+  std::string storePath = options.storePath.empty() ? DefaultStorePath() : options.storePath;
+  engine->SetStore(OpenFileStore(storePath));
   engine->SetInputSource(LoadInput(options));
-  GameObject& pivot = engine->CreateObject("Aim pivot");
-  auto& aimer = pivot.AddComponent<DemoAimer>();
-  aimer.out = &out;
-  for (long i = 0; i < options.frames; ++i) engine->Step(options.frameTime);
+  try {
+    if (!options.scenePath.empty()) {
+      if (!std::filesystem::is_regular_file(options.scenePath)) throw UsageError(options.scenePath + ": no such scene file");
+      engine->Scenes().SetBuildList({SceneFileEntry(options.scenePath)});
+    } else {
+      engine->Scenes().SetBuildList(LoadBuildList(FindAssetFolder() + "/build.json"));
+    }
+    for (long i = 0; i < options.frames; ++i) engine->Step(options.frameTime);
+  } catch (const SceneLoadException& e) {
+    PrintLoadErrors(e, err);
+    return 1;
+  }
   const Time& t = engine->GetTime();
-  out << "mowball headless: " << t.FrameCount() << " frames of " << options.frameTime << " s (" << t.TimeSinceStart()
-      << " s), seed " << options.seed << ", scene '" << engine->Scenes().ActiveScene().Name() << "', "
-      << engine->ObjectCount() << " objects, " << aimer.launches << " launches\n";
+  Scene& scene = engine->Scenes().ActiveScene();
+  out << std::fixed << std::setprecision(2);
+  out << "mowball headless: " << t.FrameCount() << " frames of " << std::setprecision(4) << options.frameTime
+      << " s (" << std::setprecision(2) << t.TimeSinceStart() << " s simulated), seed " << options.seed << "\n";
+  out << "  scene: " << scene.Name() << " (build index " << scene.BuildIndex() << "), " << engine->ObjectCount()
+      << " objects\n";
+  KeyValueStore& store = engine->Store();
+  out << "  progress (" << storePath << "): money " << store.GetFloat("playerMoney", 0) << ", income "
+      << store.GetFloat("moneyDelta", 0.1f) << ", clones per cloner " << store.GetInt("cloneDelta", 5) << "\n";
   return 0;
 }
 

@@ -12,6 +12,7 @@ struct UsageError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-int RunHeadless(const Options& options, std::ostream& out);
+/// Runs the game headless (or the build check with --check); returns the exit code.
+int RunHeadless(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace mowball

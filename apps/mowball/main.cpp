@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return mowball::RunHeadless(options, std::cout);
+    return mowball::RunHeadless(options, std::cout, std::cerr);
   } catch (const mowball::UsageError& e) {
     std::fprintf(stderr, "mowball: %s\n", e.what());
     return 2;

@@ -46,14 +46,6 @@ struct ComponentType {
   const FieldInfo* FindField(std::string_view fieldName) const;
 };
 
-/// Containers of field values (std::vector, std::array); vectors of the math library are single values.
-template <class V>
-concept IsFieldRange = requires(const V& v) {
-  typename V::value_type;
-  v.begin();
-  v.end();
-} && !std::is_same_v<V, std::string>;
-
 template <class T>
 class ComponentTypeBuilder {
  public:

@@ -5,6 +5,7 @@
 // (structs with a static Fields() listing their members, see Member()).
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -46,8 +47,10 @@ class FieldLoadContext {
   virtual ~FieldLoadContext() = default;
   /// The object a reference value names ({"ref": id} or {"template": path}); nullptr for JSON null.
   virtual GameObject* ResolveObject(const Json& value) = 0;
-  /// The component of `type` a reference value names (on the referenced object, or by its own id).
-  virtual Component* ResolveComponent(const Json& value, const std::type_info& type, const char* typeName) = 0;
+  /// The component a reference value names (on the referenced object, or by its own id). `accepts`
+  /// tells whether a component can be held by the field (its class is `type` or derives from it).
+  virtual Component* ResolveComponent(const Json& value, const std::type_info& type,
+                                      const std::function<bool(const Component&)>& accepts) = 0;
 };
 
 /// What writing a reference needs from the scene writer.
@@ -212,7 +215,10 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>) {
       v = ctx.ResolveObject(j);
     } else {
-      Component* c = ctx.ResolveComponent(j, typeid(T), typeid(T).name());
+      Component* c = ctx.ResolveComponent(j, typeid(T), [](const Component& candidate) {
+        if constexpr (std::is_same_v<T, Component>) return true;
+        else return dynamic_cast<const T*>(&candidate) != nullptr;
+      });
       T* t = dynamic_cast<T*>(c);
       if (c && !t) throw FieldError("the referenced component has the wrong type");
       v = t;

@@ -149,6 +149,7 @@ void Rigidbody::ApplyDamping() {
   if (!_body) return;
   float dt = GetEngine().GetTime().FixedDeltaTime();
   _body->setDamping(DampingFor(drag, dt), DampingFor(angularDrag, dt));
+  _body->setAngularFactor(freezeRotation ? 0.0f : 1.0f);
 }
 
 void Rigidbody::ApplyGravity() {
@@ -265,6 +266,15 @@ void Rigidbody::SetDrag(float d) {
   if (_body) _body->activate(true);
 }
 
+void Rigidbody::SetFreezeRotation(bool freeze) {
+  freezeRotation = freeze;
+  ApplyDamping();
+  if (_body) {
+    if (freeze) _body->setAngularVelocity(btVector3(0, 0, 0));
+    _body->activate(true);
+  }
+}
+
 void Rigidbody::SetAngularDrag(float d) {
   angularDrag = d;
   ApplyDamping();
@@ -325,7 +335,8 @@ void Rigidbody::Register(ComponentRegistry& r) {
       .Field("drag", &Rigidbody::drag)
       .Field("angularDrag", &Rigidbody::angularDrag)
       .Field("useGravity", &Rigidbody::useGravity)
-      .Field("isKinematic", &Rigidbody::isKinematic);
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("freezeRotation", &Rigidbody::freezeRotation);
 }
 
 }  // namespace engine

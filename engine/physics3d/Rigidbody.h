@@ -34,6 +34,8 @@ class Rigidbody : public Component {
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;
+  /// Contacts and forces never turn the body (it slides instead of rolling).
+  bool freezeRotation = false;
 
   Vec3 Velocity() const;
   void SetVelocity(Vec3 velocity);
@@ -57,6 +59,8 @@ class Rigidbody : public Component {
   void SetDrag(float drag);
   float AngularDrag() const { return angularDrag; }
   void SetAngularDrag(float drag);
+  bool FreezeRotation() const { return freezeRotation; }
+  void SetFreezeRotation(bool freeze);
   /// Adds a force in world axes; Force and Acceleration act over the next step.
   void AddForce(Vec3 force, ForceMode mode = ForceMode::Force);
   /// Adds a force given in the body's own axes.

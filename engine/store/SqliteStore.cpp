@@ -163,8 +163,10 @@ class SqliteStore final : public KeyValueStore {
     if (hasProgress) PrepareStatements();  // a progress table of another shape fails here
 
     Exec("PRAGMA journal_mode=WAL");
-    // FULL syncs the log at every commit: a set survives a killed process and a lost power supply.
-    Exec("PRAGMA synchronous=FULL");
+    // In WAL mode NORMAL still makes every committed set survive a killed process; only a lost power
+    // supply may drop the last sets. FULL would sync the disk at each set, and a burst of twelve clone
+    // payments in one frame would then stall the frame for tens of milliseconds.
+    Exec("PRAGMA synchronous=NORMAL");
     if (!hasProgress) {
       Exec("CREATE TABLE progress ("
            " key TEXT PRIMARY KEY NOT NULL,"

@@ -337,3 +337,18 @@ TEST_F(Physics3DTest, InstantiateCopiesBodyFieldsAndRegistryCreatesComponents) {
 }
 
 }  // namespace
+
+TEST_F(Physics3DTest, AFrozenRotationBallSlidesWithoutTurning) {
+  Ground();
+  Rigidbody& rolling = Ball({-3, 0.5f, 0});
+  Rigidbody& sliding = Ball({3, 0.5f, 0});
+  sliding.SetFreezeRotation(true);
+  Run(5);
+  rolling.SetVelocity({0, 0, 8});
+  sliding.SetVelocity({0, 0, 8});
+  Run(25);
+  EXPECT_GT(glm::length(rolling.AngularVelocity()), 1.0f) << "friction turns a free ball";
+  EXPECT_EQ(sliding.AngularVelocity(), Vec3(0));
+  EXPECT_NEAR(glm::length(sliding.GetTransform().Up() - Vec3(0, 1, 0)), 0.0f, 1e-5f);
+  EXPECT_GT(sliding.GetTransform().Position().z, 1.0f);
+}

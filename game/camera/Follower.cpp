@@ -1,0 +1,131 @@
+#include "game/camera/Follower.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/tween/TweenSystem.h"
+#include "game/ball/BallLaunchController.h"
+#include "game/flow/EventsManager.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Vec3;
+
+void Follower::OnCreate() {
+  if (!_goals.empty())
+    _goal = _goals[0];
+  else
+    _goal = GetEngine().FindWithTag(goalTagName);
+}
+
+void Follower::OnEnable() {
+  EventsManager::OnNewBallCreated.Subscribe<&Follower::UpdateBallList>(*this);
+  EventsManager::OnFirstShot.Subscribe<&Follower::FirstShot>(*this);
+  EventsManager::OnCameraSpeedChange.Subscribe<&Follower::CameraSpeedChange>(*this);
+  EventsManager::OnFinalCam.Subscribe<&Follower::FinalCam>(*this);
+  EventsManager::OnChangeFollowingMethod.Subscribe<&Follower::FinalFollow>(*this);
+  EventsManager::OnUpdateGoal.Subscribe<&Follower::UpdateGoal>(*this);
+}
+
+void Follower::OnDisable() {
+  EventsManager::OnNewBallCreated.Unsubscribe<&Follower::UpdateBallList>(*this);
+  EventsManager::OnFirstShot.Unsubscribe<&Follower::FirstShot>(*this);
+  EventsManager::OnCameraSpeedChange.Unsubscribe<&Follower::CameraSpeedChange>(*this);
+  EventsManager::OnFinalCam.Unsubscribe<&Follower::FinalCam>(*this);
+  EventsManager::OnChangeFollowingMethod.Unsubscribe<&Follower::FinalFollow>(*this);
+  EventsManager::OnUpdateGoal.Unsubscribe<&Follower::UpdateGoal>(*this);
+}
+
+void Follower::UpdateBallList(GameObject* newBall) { _balls.emplace_back(newBall); }
+void Follower::FirstShot() { _firstShot = true; }
+void Follower::CameraSpeedChange(float newSpeed) { speed = newSpeed; }
+void Follower::FinalFollow() { _finalFollow = true; }
+
+void Follower::FinalCam(GameObject* target) {
+  _isGameOver = true;
+  if (!target) {
+    _noTarget.Warn(*this, "the final camera has no target; the camera stays where it is");
+    return;
+  }
+  engine::GetTweens(GetEngine()).Move(GetGameObject(), target->GetTransform().Position(), 1.0f);
+}
+
+void Follower::UpdateGoal() {
+  if (_goalIndex >= 0 && _goalIndex < int(_goals.size())) _goal = _goals[std::size_t(_goalIndex)];
+  ++_goalIndex;
+}
+
+void Follower::OnAfterAllUpdates() {
+  if (!_firstShot || _isGameOver) return;
+  CalcuteBallDistance();
+  if (!_closetBall) return;
+  CalcuteVelocity();
+  MoveTowardsBall();
+}
+
+void Follower::CalcuteBallDistance() {
+  GameObject* goal = _goal.Get();
+  if (!goal) {
+    _noGoal.Warn(*this, "the follower has no goal (no _goals and no object tagged '" + goalTagName +
+                            "'); it keeps following the ball it has");
+    return;
+  }
+  const Vec3 goalPosition = goal->GetTransform().Position();
+  for (const auto& entry : _balls) {
+    GameObject* ball = entry.Get();
+    if (!ball) continue;  // destroyed balls have no position left to count
+    const float d = engine::Length(ball->GetTransform().Position() - goalPosition);
+    if (d <= _closestBallDistance) {
+      _closestBallDistance = d;
+      _closetBall = ball;
+    }
+  }
+}
+
+void Follower::CalcuteVelocity() {
+  auto* body = _closetBall->GetComponent<engine::Rigidbody>();
+  if (!body) {
+    _noBody.Warn(*this, _closetBall->Name() + " has no physics body; the aim is not handed over");
+    return;
+  }
+  if (engine::Length(body->Velocity()) >= stopVelocity) return;
+  for (const auto& entry : _balls) {
+    GameObject* ball = entry.Get();
+    if (!ball) continue;
+    if (auto* controller = ball->GetComponent<BallLaunchController>()) controller->IsClosestBall(false);
+  }
+  if (auto* controller = _closetBall->GetComponent<BallLaunchController>())
+    controller->IsClosestBall(true);
+  else
+    _noController.Warn(*this, _closetBall->Name() + " has no BallLaunchController; the aim is not handed over");
+}
+
+void Follower::MoveTowardsBall() {
+  engine::Transform& self = GetTransform();
+  const Vec3 c = self.Position();
+  const Vec3 b = _closetBall->GetTransform().Position();
+  Vec3 t;
+  if (!_followFoward)
+    t = Vec3(b.x, b.y, c.z);
+  else if (!_finalFollow)
+    t = Vec3(b.x, c.y, b.z);
+  else if (fixedPosition != 0)
+    t = Vec3(fixedPosition, b.y, b.z);
+  else
+    t = Vec3(b.x, b.y, fixedPositionZ);
+  self.SetPosition(engine::MoveTowards(c, t, speed * GetEngine().GetTime().DeltaTime()));
+}
+
+void Follower::Register(engine::ComponentRegistry& registry) {
+  registry.Add<Follower>("Follower")
+      .Field("goalTagName", &Follower::goalTagName)
+      .Field("speed", &Follower::speed)
+      .Field("stopVelocity", &Follower::stopVelocity)
+      .Field("fixedPosition", &Follower::fixedPosition)
+      .Field("fixedPositionZ", &Follower::fixedPositionZ)
+      .Field("_goals", &Follower::_goals)
+      .Field("_followFoward", &Follower::_followFoward);
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#include "game/course/UpdateNewGoal.h"
+
+#include "engine/data/ComponentRegistry.h"
+#include "engine/physics3d/Collider.h"
+#include "game/flow/EventsManager.h"
+
+namespace game {
+
+void UpdateNewGoal::OnTriggerEnter(engine::Collider& other) {
+  const engine::GameObject& ball = other.GetGameObject();
+  if (!ball.CompareTag(ballTagName) && !ball.CompareTag(clonedBallTagName)) return;
+  if (_ballPassed) return;
+  _ballPassed = true;
+  if (EventsManager* hub = EventsManager::Instance.Get())
+    hub->UpdateGoal();
+  else
+    _noHub.Warn(*this, "no event hub in the scene; the goal update is not announced");
+}
+
+void UpdateNewGoal::Register(engine::ComponentRegistry& registry) {
+  registry.Add<UpdateNewGoal>("UpdateNewGoal")
+      .Field("ballTagName", &UpdateNewGoal::ballTagName)
+      .Field("clonedBallTagName", &UpdateNewGoal::clonedBallTagName);
+}
+
+}  // namespace game

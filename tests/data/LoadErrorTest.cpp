@@ -1,0 +1,103 @@
+// Each kind of problem in a scene file, with the message a designer sees, and that nothing of a
+// broken file stays behind.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TestComponents.h"
+#include "engine/data/BuildList.h"
+#include "engine/data/SceneFile.h"
+
+using namespace engine;
+using namespace testdata;
+
+namespace {
+
+struct BrokenCase {
+  const char* file;  // below fixtures/broken/
+  std::size_t problems;
+  std::vector<std::string> expected;  // substrings of the reported lines
+};
+
+const BrokenCase kCases[] = {
+    {"scenes/malformed.json", 1, {"scenes/malformed.json:4: malformed JSON: syntax error while parsing array - unexpected '{'; expected ']'"}},
+    {"scenes/unknown_component.json", 1, {"scenes/unknown_component.json:5: Root: Nope: unknown component type 'Nope'"}},
+    {"scenes/unknown_field.json", 1, {"scenes/unknown_field.json:6: Root: Probe.cuont: unknown field (Probe has: flag, count,"}},
+    {"scenes/wrong_type.json", 1, {"scenes/wrong_type.json:7: Root/Child: Probe.count: expected an int, got string"}},
+    {"scenes/dangling_ref.json", 1, {"scenes/dangling_ref.json:6: Root: Probe.target: dangling reference: no object with id 'ghost'"}},
+    {"scenes/missing_template.json", 1, {"scenes/missing_template.json:4: ball: template file 'templates/nothere.json' not found"}},
+    {"scenes/missing_template_ref.json", 1, {"scenes/missing_template_ref.json:5: Root: Probe.prefab: template file 'templates/gone.json' not found"}},
+    {"scenes/template_cycle.json", 1,
+     {"templates/cycle_b.json:4: A/B/a: template cycle: templates/cycle_a.json -> templates/cycle_b.json -> templates/cycle_a.json"}},
+    {"scenes/required_missing.json", 1, {"scenes/required_missing.json:5: Root: Marker.needed: required field is not set"}},
+    {"scenes/bad_operation.json", 2,
+     {"scenes/bad_operation.json:6: Button: Probe.onClick: element 0: operation: Probe has no operation 'Pong' (it has: Ping)",
+      "scenes/bad_operation.json:6: Button: Probe.onClick: element 1: operation: the target is a transform, which has no operations"}},
+    {"scenes/duplicate_id.json", 1, {"scenes/duplicate_id.json:4: Second: duplicate id 'a' (first used in scenes/duplicate_id.json line 3)"}},
+    {"scenes/bad_override.json", 1, {"scenes/bad_override.json:6: Plain: overrides: 'nobody' is not an object id of template 'templates/plain.json'"}},
+    {"scenes/wrong_component_ref.json", 1, {"scenes/wrong_component_ref.json:7: Root: Probe.peer: Marker does not fit this field, which holds a Probe"}},
+    {"scenes/many_errors.json", 4,
+     {"many_errors.json:4: Root: layer: expected an int from 0 to 31", "many_errors.json:6: Root: Probe.speed: expected a float, got string",
+      "many_errors.json:6: Root: Probe.flag: expected a bool, got number", "many_errors.json:7: Root: Missing: unknown component type 'Missing'"}},
+};
+
+std::string Joined(const std::vector<SceneLoadError>& errors) {
+  std::string s;
+  for (auto& e : errors) s += e.ToString() + "\n";
+  return s;
+}
+
+TEST(SceneLoadErrors, EachProblemIsReportedWithFileLineObjectAndFieldAndNothingLoads) {
+  for (const BrokenCase& c : kCases) {
+    SCOPED_TRACE(c.file);
+    Engine engine;
+    RegisterTestComponents(engine.Registry());
+    Scene& scene = engine.Scenes().CreateScene("target");
+    std::size_t objectsBefore = engine.ObjectCount();
+    std::vector<SceneLoadError> errors;
+    try {
+      LoadSceneFile(engine, scene, Fixture(std::string("broken/") + c.file));
+      ADD_FAILURE() << "loaded without an error";
+    } catch (const SceneLoadException& e) {
+      errors = e.Errors();
+      EXPECT_NE(std::string(e.what()).find(errors.front().message), std::string::npos);
+    }
+    std::string text = Joined(errors);
+    EXPECT_EQ(errors.size(), c.problems) << text;
+    for (auto& want : c.expected) EXPECT_NE(text.find(want), std::string::npos) << "missing: " << want << "\ngot:\n" << text;
+    EXPECT_TRUE(scene.Roots().empty());
+    EXPECT_EQ(engine.ObjectCount(), objectsBefore);
+  }
+}
+
+TEST(SceneLoadErrors, CheckingTheBrokenBuildReportsEveryFileAndBuildsNothing) {
+  Engine engine;
+  RegisterTestComponents(engine.Registry());
+  std::ostringstream out;
+  int problems = CheckBuild(engine, Fixture("broken/build.json"), out);
+  std::size_t expected = 0;
+  for (const BrokenCase& c : kCases) {
+    expected += c.problems;
+    for (auto& want : c.expected) EXPECT_NE(out.str().find(want), std::string::npos) << want;
+  }
+  EXPECT_EQ(problems, int(expected)) << out.str();
+  EXPECT_NE(out.str().find("checked 14 scenes"), std::string::npos) << out.str();
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+}
+
+TEST(SceneLoadErrors, ABuildListNamingAMissingSceneFails) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mowball_badbuild").string();
+  std::filesystem::create_directories(dir);
+  { std::ofstream(dir + "/build.json") << "{\n  \"scenes\": [\n    \"scenes/none.json\"\n  ]\n}\n"; }
+  try {
+    LoadBuildList(dir + "/build.json");
+    ADD_FAILURE() << "no error";
+  } catch (const SceneLoadException& e) {
+    EXPECT_NE(std::string(e.what()).find("build.json:3: scene file 'scenes/none.json' not found"), std::string::npos) << e.what();
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace
