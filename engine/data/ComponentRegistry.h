@@ -82,14 +82,14 @@ class ComponentTypeBuilder {
   template <class V>
   static constexpr bool IsReferenceType() {
     if constexpr (IsRef<V>::value) return true;
-    else if constexpr (IsFieldRange<V>)
+    else if constexpr (requires(const V& x) { x.begin(); } && !std::is_same_v<V, std::string>)
       return IsReferenceType<typename V::value_type>();
     else return false;
   }
   template <class V>
   static bool IsSet(const V& v) {
     if constexpr (IsRef<V>::value) return bool(v);
-    else if constexpr (IsFieldRange<V>) {
+    else if constexpr (requires(const V& x) { x.begin(); } && !std::is_same_v<V, std::string>) {
       for (auto& e : v)
         if (!IsSet(e)) return false;
       return true;
