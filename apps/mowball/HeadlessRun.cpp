@@ -44,10 +44,15 @@ std::unique_ptr<Engine> CreateGameEngine(const Options& options, std::ostream& o
   return engine;
 }
 
+std::string BuildListPath(const Options& options) {
+  if (options.buildPath.empty()) return FindAssetFolder() + "/build.json";
+  if (!std::filesystem::is_regular_file(options.buildPath)) throw UsageError(options.buildPath + ": no such build list");
+  return options.buildPath;
+}
+
 int RunCheck(const Options& options, std::ostream& out) {
   auto engine = CreateGameEngine(options, out);
-  std::string build = FindAssetFolder() + "/build.json";
-  int problems = CheckBuild(*engine, build, out);
+  int problems = CheckBuild(*engine, BuildListPath(options), out);
   return problems ? 1 : 0;
 }
 
@@ -62,7 +67,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
       if (!std::filesystem::is_regular_file(options.scenePath)) throw UsageError(options.scenePath + ": no such scene file");
       engine->Scenes().SetBuildList({SceneFileEntry(options.scenePath)});
     } else {
-      engine->Scenes().SetBuildList(LoadBuildList(FindAssetFolder() + "/build.json"));
+      engine->Scenes().SetBuildList(LoadBuildList(BuildListPath(options)));
     }
     for (long i = 0; i < options.frames; ++i) engine->Step(options.frameTime);
   } catch (const SceneLoadException& e) {

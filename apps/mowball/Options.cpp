@@ -46,6 +46,7 @@ Options ParseOptions(int argc, char** argv) {
     } else if (a == "--store") o.storePath = Need(argc, argv, i, a);
     else if (a == "--input") o.inputPath = Need(argc, argv, i, a);
     else if (a == "--scene") o.scenePath = Need(argc, argv, i, a);
+    else if (a == "--build") o.buildPath = Need(argc, argv, i, a);
     else if (a == "--trace") {
       std::string what = Need(argc, argv, i, a);
       if (what != "events") throw std::invalid_argument("--trace knows only 'events', got '" + what + "'");
@@ -64,6 +65,7 @@ std::string UsageText() {
          "  --store PATH        progress store file (default: $XDG_DATA_HOME/mowball/progress.db)\n"
          "  --input FILE        scripted input: timed press/move/release/key events (see README)\n"
          "  --scene PATH        run this scene file instead of the build list\n"
+         "  --build FILE        the build list to play or check (default: assets/build.json)\n"
          "  --check             validate every scene of the build and its templates, then exit\n"
          "  --trace events      print every game event as it is raised\n"
          "  --help              this text\n";

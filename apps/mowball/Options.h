@@ -15,6 +15,7 @@ struct Options {
   std::string storePath;        // empty: the default file in the user's data directory
   std::string inputPath;        // scripted input; empty: the built-in script
   std::string scenePath;        // run this one scene file instead of the build list
+  std::string buildPath;        // the build list; empty: assets/build.json
   bool check = false;           // validate every scene of the build and exit
   std::vector<std::string> trace;  // what to trace ("events")
 };

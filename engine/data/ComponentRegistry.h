@@ -23,6 +23,22 @@ namespace engine {
 
 enum class FieldFlags { None = 0, Required = 1 };
 
+/// What a component's scene-data check (run by `mowball --check`) may ask about the file being checked
+/// and how it reports. Checks look at the layout a component needs beyond its fields: a child at an
+/// index, a body, a partner component somewhere in the scene.
+class SceneDataCheck {
+ public:
+  virtual ~SceneDataCheck() = default;
+  /// Reports a problem of the component being checked (file, line and object are added).
+  virtual void Problem(const std::string& message) = 0;
+  /// True for a scene file; false for a template, whose scene is not known.
+  virtual bool InScene() const = 0;
+  /// Whether the scene file holds a component registered as `typeName` (anywhere, instances included).
+  virtual bool SceneHas(std::string_view typeName) const = 0;
+  /// Whether the scene file holds an object tagged `tag`.
+  virtual bool SceneHasTag(std::string_view tag) const = 0;
+};
+
 struct FieldInfo {
   std::string name;
   std::string typeName;
@@ -42,6 +58,8 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::map<std::string, std::function<void(Component&)>, std::less<>> operations;
+  /// The component's scene-data check, if it has one.
+  std::function<void(const Component&, SceneDataCheck&)> check;
 
   const FieldInfo* FindField(std::string_view fieldName) const;
 };
@@ -69,6 +87,12 @@ class ComponentTypeBuilder {
     f.save = [member](const Component& c, FieldSaveContext& ctx) { return Codec::Save(static_cast<const T&>(c).*member, ctx); };
     f.isSet = [member](const Component& c) { return IsSet(static_cast<const T&>(c).*member); };
     _type.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  /// The scene-data check: `void CheckSceneData(SceneDataCheck&) const` on the component.
+  ComponentTypeBuilder& Check(void (T::*check)(SceneDataCheck&) const) {
+    _type.check = [check](const Component& c, SceneDataCheck& k) { (static_cast<const T&>(c).*check)(k); };
     return *this;
   }
 

@@ -570,6 +570,46 @@ class Builder final : public FieldLoadContext {
     for (const ObjectDesc& child : d.children) Fill(child);
   }
 
+  // Runs every created component's scene-data check, reporting at the component's place in the file.
+  void RunDataChecks(const std::vector<ObjectDesc>& descs) {
+    std::set<std::string, std::less<>> types, tags;
+    std::function<void(const ObjectDesc&)> gather = [&](const ObjectDesc& d) {
+      tags.insert(d.tag);
+      for (auto& cd : d.components) types.insert(cd.type);
+      for (auto& c : d.children) gather(c);
+    };
+    for (auto& d : descs) gather(d);
+    struct Check final : SceneDataCheck {
+      Reporter* report;
+      const ObjectDesc* object = nullptr;
+      const ComponentDesc* component = nullptr;
+      bool inScene = false;
+      const std::set<std::string, std::less<>>* types;
+      const std::set<std::string, std::less<>>* tags;
+      void Problem(const std::string& message) override { report->Add(component->where, object->path, component->type, "", message); }
+      bool InScene() const override { return inScene; }
+      bool SceneHas(std::string_view type) const override { return types->count(type) > 0; }
+      bool SceneHasTag(std::string_view tag) const override { return tags->count(tag) > 0; }
+    } check;
+    check.report = &_report;
+    check.inScene = !_request.templateFile;
+    check.types = &types;
+    check.tags = &tags;
+    std::function<void(const ObjectDesc&)> visit = [&](const ObjectDesc& d) {
+      for (auto& cd : d.components) {
+        auto created = _created.find(&cd);
+        if (created == _created.end()) continue;
+        const ComponentType* type = _engine.Registry().Find(cd.type);
+        if (!type || !type->check) continue;
+        check.object = &d;
+        check.component = &cd;
+        type->check(*created->second, check);
+      }
+      for (auto& c : d.children) visit(c);
+    };
+    for (auto& d : descs) visit(d);
+  }
+
   GameObject* ResolveObject(const Json& value) override {
     if (value.is_object() && value.contains("template")) {
       if (value.size() != 1) throw FieldError("an object reference is {\"template\": path} with nothing else");
@@ -747,6 +787,7 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
   Builder builder(engine, request, report, expand.FailedIds());
   for (auto& d : descs) roots.push_back(&builder.Create(d, nullptr));
   for (auto& d : descs) builder.Fill(d);
+  if (request.runDataChecks && errors.size() == before) builder.RunDataChecks(descs);
 
   if (errors.size() > before) {
     for (GameObject* r : roots) engine.DestroyImmediate(*r);

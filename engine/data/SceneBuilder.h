@@ -22,6 +22,7 @@ struct BuildRequest {
   bool templateFile = false;  // a template file ({"root": object}) rather than a scene ({"objects": [...]})
   Scene* scene = nullptr;     // where roots go; nullptr builds them as template objects
   bool checkRequired = true;  // report required fields left empty
+  bool runDataChecks = false;  // run the components' scene-data checks (the build check, not loading)
   /// Called for each root right after it is created, before fields are read.
   std::function<void(GameObject&)> onRootCreated;
 };

@@ -39,6 +39,7 @@ std::vector<SceneLoadError> CheckSceneFile(Engine& engine, const std::string& pa
   request.path = path;
   request.assetRoot = assetRoot.empty() ? FindAssetRoot(path) : assetRoot;
   request.scene = nullptr;  // built as template objects: outside every scene, nothing runs
+  request.runDataChecks = true;
   std::vector<SceneLoadError> errors;
   std::vector<GameObject*> roots;
   std::vector<bool> active;

@@ -1,0 +1,108 @@
+// Plays the real build headless, boot scene first, with scripted input and a fixed frame time, and
+// reads what happened from the event trace and the store.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "engine/EngineModules.h"
+#include "engine/data/BuildList.h"
+#include "engine/physics3d/Physics3D.h"
+#include "engine/runtime/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+#include "game/course/Fence.h"
+#include "game/flow/EventTrace.h"
+#include "game/flow/EventsManager.h"
+
+using namespace engine;
+
+namespace {
+
+struct Played {
+  std::vector<std::string> events;  // "frame N Event argument", OnPassClosestBall left out
+  float money = 0;
+  int cloneCount = 0;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    if (line.find("OnPassClosestBall") == std::string::npos) out.push_back(line);
+  return out;
+}
+
+std::string EventOf(const std::string& line) {
+  std::istringstream in(line);
+  std::string frame, number, event;
+  in >> frame >> number >> event;
+  return event;
+}
+
+class GrayboxCourse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    game::EventsManager::ClearAllEvents();
+    game::Fence::ResetDecreaseWaitTime();
+  }
+  void TearDown() override { game::EventsManager::ClearAllEvents(); }
+
+  Played Play(int frames, const std::string& input) {
+    std::ostringstream trace;
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->Registry());
+    GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
+    engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+    engine->SetStore(OpenMemoryStore());
+    engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
+    engine->Scenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    engine->RunFrames(frames, 1.0f / 60);
+    Played p;
+    p.events = Lines(trace.str());
+    p.money = engine->Store().GetFloat("playerMoney", 0);
+    for (auto& e : p.events) p.cloneCount += e.find("OnNewBallCreated Clone(Clone)") != std::string::npos;
+    return p;
+  }
+  static std::string Input(const char* name) { return std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/" + name; }
+};
+
+std::size_t IndexOf(const std::vector<std::string>& events, const std::string& event, std::size_t from = 0) {
+  for (std::size_t i = from; i < events.size(); ++i)
+    if (EventOf(events[i]) == event) return i;
+  return events.size();
+}
+
+}  // namespace
+
+TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
+  Played p = Play(900, Input("two_launches.txt"));
+  const auto& e = p.events;
+  ASSERT_FALSE(e.empty());
+  // Boot takes a second, then the course's starting ball announces itself.
+  EXPECT_EQ(e[0].rfind("frame ", 0), 0u);
+  EXPECT_EQ(EventOf(e[0]), "OnNewBallCreated");
+  std::size_t shot = IndexOf(e, "OnFirstShot");
+  std::size_t hit = IndexOf(e, "OnClonerBallHit");
+  std::size_t burst = IndexOf(e, "OnFenceBreak");
+  ASSERT_LT(shot, e.size());
+  ASSERT_LT(hit, e.size()) << "the launched ball reaches the cloner ball";
+  ASSERT_LT(burst, e.size()) << "the clones burst the first fence";
+  EXPECT_LT(shot, hit);
+  EXPECT_LT(hit, burst);
+  // The cloner fires once, before any new ball exists; five clones on a fresh store, each paid 0.1.
+  EXPECT_EQ(IndexOf(e, "OnClonerBallHit", hit + 1), e.size());
+  EXPECT_EQ(p.cloneCount, 5);
+  float expected = 0;
+  for (int i = 0; i < 5; ++i) expected += 0.1f;
+  EXPECT_EQ(p.money, expected);
+  // The second release is a second first-shot event; the follower advances its goal past the first fence.
+  EXPECT_LT(IndexOf(e, "OnFirstShot", shot + 1), e.size());
+  EXPECT_LT(IndexOf(e, "OnUpdateGoal"), e.size());
+}
+
+TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
+  Played a = Play(600, Input("two_launches.txt"));
+  Played b = Play(600, Input("two_launches.txt"));
+  EXPECT_EQ(a.events, b.events);
+  EXPECT_EQ(a.money, b.money);
+}
