@@ -31,6 +31,9 @@ class SceneDataCheck {
   virtual ~SceneDataCheck() = default;
   /// Reports a problem of the component being checked (file, line and object are added).
   virtual void Problem(const std::string& message) = 0;
+  /// Reports a problem of the scene as a whole ("the scene has no hub"), once per file however many
+  /// components find it.
+  virtual void SceneProblem(const std::string& message) = 0;
   /// True for a scene file; false for a template, whose scene is not known.
   virtual bool InScene() const = 0;
   /// Whether the scene file holds a component registered as `typeName` (anywhere, instances included).

@@ -586,7 +586,11 @@ class Builder final : public FieldLoadContext {
       bool inScene = false;
       const std::set<std::string, std::less<>>* types;
       const std::set<std::string, std::less<>>* tags;
+      std::set<std::string> sceneProblems;
       void Problem(const std::string& message) override { report->Add(component->where, object->path, component->type, "", message); }
+      void SceneProblem(const std::string& message) override {
+        if (sceneProblems.insert(message).second) report->Add(component->where, "", "", "", message + " (needed by " + object->path + ")");
+      }
       bool InScene() const override { return inScene; }
       bool SceneHas(std::string_view type) const override { return types->count(type) > 0; }
       bool SceneHasTag(std::string_view tag) const override { return tags->count(tag) > 0; }

@@ -1,5 +1,6 @@
 #include "game/ball/BallLaunchController.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
@@ -143,12 +144,22 @@ engine::Rigidbody* BallLaunchController::Body() {
 
 void BallLaunchController::Register(engine::ComponentRegistry& registry) {
   registry.Add<BallLaunchController>("BallLaunchController")
+      .Check(&BallLaunchController::CheckSceneData)
       .Field("lineRenderer", &BallLaunchController::lineRenderer)
       .Field("aimArrow", &BallLaunchController::aimArrow)
       .Field("shotPower", &BallLaunchController::shotPower)
       .Field("rampTagName", &BallLaunchController::rampTagName)
       .Field("isClosestBall", &BallLaunchController::isClosestBall)
       .Field("_isIdle", &BallLaunchController::_isIdle);
+}
+
+void BallLaunchController::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsBody(*this, check);
+  if (engine::Transform* pivot = checks::NeedsChild(GetTransform(), 1, "the aim pivot", check))
+    checks::NeedsChild(*pivot, 1, "the aim tip", check);
+  checks::NeedsHub(check);
+  if (check.InScene() && !check.SceneHas("TouchPad")) check.SceneProblem("the scene has no TouchPad to aim with");
+  if (check.InScene() && !check.SceneHas("EventSystem")) check.SceneProblem("the scene has no EventSystem");
 }
 
 }  // namespace game

@@ -56,6 +56,8 @@ class BallLaunchController : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   void GameOver() { _gameOver = true; }

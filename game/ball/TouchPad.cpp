@@ -1,5 +1,6 @@
 #include "game/ball/TouchPad.h"
 
+#include "game/flow/SceneChecks.h"
 #include <cmath>
 
 #include "game/ball/BallLaunchController.h"
@@ -81,10 +82,13 @@ void TouchPad::Release() {
 
 void TouchPad::Register(engine::ComponentRegistry& registry) {
   registry.Add<TouchPad>("TouchPad")
+      .Check(&TouchPad::CheckSceneData)
       .Field("Rotatable", &TouchPad::Rotatable)
       .Field("istouchpadactive", &TouchPad::istouchpadactive)
       .Operation("ActivateTouchpad", &TouchPad::ActivateTouchpad)
       .Operation("DeactivateTouchpad", &TouchPad::DeactivateTouchpad);
 }
+
+void TouchPad::CheckSceneData(engine::SceneDataCheck& check) const { checks::NeedsHub(check); }
 
 }  // namespace game

@@ -34,6 +34,8 @@ class TouchPad : public engine::Behaviour {
   void OnEveryFrame() override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   void GameOver() { _gameOver = true; }

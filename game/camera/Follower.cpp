@@ -1,5 +1,6 @@
 #include "game/camera/Follower.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"
@@ -119,6 +120,7 @@ void Follower::MoveTowardsBall() {
 
 void Follower::Register(engine::ComponentRegistry& registry) {
   registry.Add<Follower>("Follower")
+      .Check(&Follower::CheckSceneData)
       .Field("goalTagName", &Follower::goalTagName)
       .Field("speed", &Follower::speed)
       .Field("stopVelocity", &Follower::stopVelocity)
@@ -126,6 +128,12 @@ void Follower::Register(engine::ComponentRegistry& registry) {
       .Field("fixedPositionZ", &Follower::fixedPositionZ)
       .Field("_goals", &Follower::_goals)
       .Field("_followFoward", &Follower::_followFoward);
+}
+
+void Follower::CheckSceneData(engine::SceneDataCheck& check) const {
+  if (check.InScene() && _goals.empty() && !check.SceneHasTag(goalTagName))
+    check.Problem("has no goals and the scene has no object tagged '" + goalTagName + "'");
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 
 namespace engine {
 class ComponentRegistry;
+class SceneDataCheck;
 class GameObject;
 }  // namespace engine
 
@@ -69,6 +70,8 @@ class Follower : public engine::Behaviour {
   void OnAfterAllUpdates() override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   void CalcuteBallDistance();

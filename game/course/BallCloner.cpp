@@ -1,5 +1,6 @@
 #include "game/course/BallCloner.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -83,6 +84,7 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
 
 void BallCloner::Register(engine::ComponentRegistry& registry) {
   registry.Add<BallCloner>("BallCloner")
+      .Check(&BallCloner::CheckSceneData)
       .Field("ballTagName", &BallCloner::ballTagName)
       .Field("clonedBallTagName", &BallCloner::clonedBallTagName)
       .Field("spawnRadius", &BallCloner::spawnRadius)
@@ -92,6 +94,11 @@ void BallCloner::Register(engine::ComponentRegistry& registry) {
       .Field("playerMoneyPrefName", &BallCloner::playerMoneyPrefName)
       .Field("cloneDeltaPrefName", &BallCloner::cloneDeltaPrefName)
       .Field("moneyDeltaPrefName", &BallCloner::moneyDeltaPrefName);
+}
+
+void BallCloner::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsBody(*this, check);
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

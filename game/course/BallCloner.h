@@ -10,6 +10,7 @@
 
 namespace engine {
 class ComponentRegistry;
+class SceneDataCheck;
 class GameObject;
 }  // namespace engine
 
@@ -45,6 +46,8 @@ class BallCloner : public engine::Behaviour {
   void OnCollisionEnter(const engine::Collision& collision) override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   /// Starts the trail and the blade of a ball.

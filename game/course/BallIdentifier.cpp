@@ -1,5 +1,6 @@
 #include "game/course/BallIdentifier.h"
 
+#include "game/flow/SceneChecks.h"
 #include <cstdio>
 
 #include "engine/data/ComponentRegistry.h"
@@ -127,12 +128,21 @@ void BallIdentifier::OnTriggerEnter(engine::Collider& other) {
 
 void BallIdentifier::Register(engine::ComponentRegistry& registry) {
   registry.Add<BallIdentifier>("BallIdentifier")
+      .Check(&BallIdentifier::CheckSceneData)
       .Field("groundLayer", &BallIdentifier::groundLayer)
       .Field("lavaTagName", &BallIdentifier::lavaTagName)
       .Field("playerMoneyPrefName", &BallIdentifier::playerMoneyPrefName)
       .Field("isInLevel", &BallIdentifier::isInLevel)
       .Field("moneyDeltaPrefName", &BallIdentifier::moneyDeltaPrefName)
       .Operation("ShowTextCanvas", &BallIdentifier::ShowTextCanvas);
+}
+
+void BallIdentifier::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsBody(*this, check);
+  checks::NeedsChild(GetTransform(), 2, "the ground-check point", check);
+  if (!GetGameObject().GetComponentInChildren<engine::Canvas>(true) || !GetGameObject().GetComponentInChildren<engine::Text>(true))
+    check.Problem("needs a label: a Canvas holding a Text among the ball's objects");
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

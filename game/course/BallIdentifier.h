@@ -13,6 +13,7 @@
 namespace engine {
 class Canvas;
 class ComponentRegistry;
+class SceneDataCheck;
 class Rigidbody;
 class Text;
 class Transform;
@@ -71,6 +72,8 @@ class BallIdentifier : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   LogOnce _noHub;

@@ -1,5 +1,6 @@
 #include "game/course/ChangeCameraFollow.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "game/flow/EventsManager.h"
@@ -17,8 +18,14 @@ void ChangeCameraFollow::OnTriggerEnter(engine::Collider& other) {
 
 void ChangeCameraFollow::Register(engine::ComponentRegistry& registry) {
   registry.Add<ChangeCameraFollow>("ChangeCameraFollow")
+      .Check(&ChangeCameraFollow::CheckSceneData)
       .Field("ballTagName", &ChangeCameraFollow::ballTagName)
       .Field("clonedBallTagName", &ChangeCameraFollow::clonedBallTagName);
+}
+
+void ChangeCameraFollow::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsTrigger(*this, check);
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

@@ -8,6 +8,7 @@
 
 namespace engine {
 class ComponentRegistry;
+class SceneDataCheck;
 }
 
 namespace game {
@@ -20,6 +21,8 @@ class ChangeCameraFollow : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   LogOnce _noHub;

@@ -1,5 +1,6 @@
 #include "game/course/ChangeOrentation.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "game/flow/EventsManager.h"
@@ -17,9 +18,15 @@ void ChangeOrentation::OnTriggerEnter(engine::Collider& other) {
 
 void ChangeOrentation::Register(engine::ComponentRegistry& registry) {
   registry.Add<ChangeOrentation>("ChangeOrentation")
+      .Check(&ChangeOrentation::CheckSceneData)
       .Field("ballTagName", &ChangeOrentation::ballTagName)
       .Field("clonedBallTagName", &ChangeOrentation::clonedBallTagName)
       .Field("orientation", &ChangeOrentation::orientation);
+}
+
+void ChangeOrentation::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsTrigger(*this, check);
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 namespace engine {
 class ComponentRegistry;
+class SceneDataCheck;
 }
 
 namespace game {
@@ -21,6 +22,8 @@ class ChangeOrentation : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   LogOnce _noHub;

@@ -1,5 +1,6 @@
 #include "game/course/Fence.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -126,6 +127,7 @@ void Fence::BreakFence() {
 
 void Fence::Register(engine::ComponentRegistry& registry) {
   registry.Add<Fence>("Fence")
+      .Check(&Fence::CheckSceneData)
       .Field("numberOfHits", &Fence::numberOfHits)
       .Field("ballTagName", &Fence::ballTagName)
       .Field("clonedBallTagName", &Fence::clonedBallTagName)
@@ -136,6 +138,15 @@ void Fence::Register(engine::ComponentRegistry& registry) {
       .Field("lavaDrop", &Fence::lavaDrop)
       .Operation("DecreaseHits", &Fence::DecreaseHits)
       .Operation("BreakFence", &Fence::BreakFence);
+}
+
+void Fence::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsTrigger(*this, check);
+  if (GetGameObject().GetComponentsInChildren<engine::Rigidbody>(true).size() < 2)
+    check.Problem("needs at least two bodies (parts with a Rigidbody) to break into");
+  if (finalFence && !target) check.Problem("a final fence needs its camera target");
+  if (finalFence && !lavaDrop) check.Problem("a final fence needs its lava drop");
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

@@ -12,6 +12,7 @@
 namespace engine {
 class Canvas;
 class ComponentRegistry;
+class SceneDataCheck;
 class GameObject;
 class Rigidbody;
 class Text;
@@ -63,6 +64,8 @@ class Fence : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   LogOnce _noText;

@@ -1,5 +1,6 @@
 #include "game/course/RampStart.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "game/flow/EventsManager.h"
@@ -17,8 +18,14 @@ void RampStart::OnTriggerEnter(engine::Collider& other) {
 
 void RampStart::Register(engine::ComponentRegistry& registry) {
   registry.Add<RampStart>("RampStart")
+      .Check(&RampStart::CheckSceneData)
       .Field("ballTagName", &RampStart::ballTagName)
       .Field("clonedBallTagName", &RampStart::clonedBallTagName);
+}
+
+void RampStart::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsTrigger(*this, check);
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

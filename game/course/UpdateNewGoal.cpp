@@ -1,5 +1,6 @@
 #include "game/course/UpdateNewGoal.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "game/flow/EventsManager.h"
@@ -19,8 +20,14 @@ void UpdateNewGoal::OnTriggerEnter(engine::Collider& other) {
 
 void UpdateNewGoal::Register(engine::ComponentRegistry& registry) {
   registry.Add<UpdateNewGoal>("UpdateNewGoal")
+      .Check(&UpdateNewGoal::CheckSceneData)
       .Field("ballTagName", &UpdateNewGoal::ballTagName)
       .Field("clonedBallTagName", &UpdateNewGoal::clonedBallTagName);
+}
+
+void UpdateNewGoal::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsTrigger(*this, check);
+  checks::NeedsHub(check);
 }
 
 }  // namespace game

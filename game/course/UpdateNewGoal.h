@@ -7,6 +7,7 @@
 
 namespace engine {
 class ComponentRegistry;
+class SceneDataCheck;
 }
 
 namespace game {
@@ -26,6 +27,8 @@ class UpdateNewGoal : public engine::Behaviour {
   void OnTriggerEnter(engine::Collider& other) override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   LogOnce _noHub;

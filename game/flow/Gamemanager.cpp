@@ -1,5 +1,6 @@
 #include "game/flow/Gamemanager.h"
 
+#include "game/flow/SceneChecks.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/flow/EventsManager.h"
 
@@ -85,6 +86,7 @@ void Gamemanager::Load(int buildIndex) {
 
 void Gamemanager::Register(engine::ComponentRegistry& registry) {
   registry.Add<Gamemanager>("Gamemanager")
+      .Check(&Gamemanager::CheckSceneData)
       .Field("playerMoneyPrefName", &Gamemanager::playerMoneyPrefName)
       .Field("moneyDeltaPrefName", &Gamemanager::moneyDeltaPrefName)
       .Field("incomeUpgradePricePrefName", &Gamemanager::incomeUpgradePricePrefName)
@@ -95,5 +97,7 @@ void Gamemanager::Register(engine::ComponentRegistry& registry) {
       .Operation("NextLevel", &Gamemanager::NextLevel)
       .Operation("RestartLevel", &Gamemanager::RestartLevel);
 }
+
+void Gamemanager::CheckSceneData(engine::SceneDataCheck& check) const { checks::NeedsHub(check); }
 
 }  // namespace game

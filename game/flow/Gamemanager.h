@@ -35,6 +35,8 @@ class Gamemanager : public engine::Behaviour {
   void OnEveryFrame() override;
 
   static void Register(engine::ComponentRegistry& registry);
+  /// What `mowball --check` verifies of this component's layout in the scene data.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
 
  private:
   void ClonerBallHited(engine::GameObject* clone);

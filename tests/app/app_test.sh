@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Command-line behaviour of the mowball executable: the build check, the headless run and its errors.
+set -uo pipefail
+mowball="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+expect_line() {  # expect_line FILE LINE
+  grep -qxF -- "$2" "$1" || fail "missing line: $2"
+}
+
+# The shipped build checks clean.
+"$mowball" --check > "$work/check.txt" 2>&1 || fail "--check of the shipped build exited $?"
+expect_line "$work/check.txt" "checked 2 scenes of $(cd "$here/../../assets" && pwd)/build.json: no problems"
+
+# A broken build: every problem with its file, line, object, component and field; exit code 1.
+"$mowball" --check --build "$here/broken/build.json" > "$work/broken.txt" 2>&1
+code=$?
+[[ $code -eq 1 ]] || fail "--check of the broken build exited $code, expected 1"
+while IFS= read -r line; do
+  [[ -z "$line" || "$line" == \#* ]] || expect_line "$work/broken.txt" "$line"
+done < "$here/broken/expected.txt"
+expected=$(grep -cv '^#' "$here/broken/expected.txt")
+grep -q "^checked 4 scenes of .*: $expected problems$" "$work/broken.txt" || fail "the check should count $expected problems"
+
+# A headless run of the course: boot, launch, cloner, fence.
+"$mowball" --headless --frames 900 --trace events --store "$work/progress.db" \
+  --input "$here/../e2e/fixtures/two_launches.txt" > "$work/run.txt" 2>&1 || fail "headless run exited $?"
+for event in OnFirstShot "OnClonerBallHit Cloner Ball" OnFenceBreak; do
+  grep -q "^frame [0-9]* $event" "$work/run.txt" || fail "the run's trace has no $event"
+done
+grep -q "money 0.50" "$work/run.txt" || fail "five clones should have paid 0.50"
+
+# Bad options and files: one line, exit code 2.
+"$mowball" --frames many > "$work/bad.txt" 2>&1
+[[ $? -eq 2 ]] || fail "a bad option should exit 2"
+[[ $(wc -l < "$work/bad.txt") -eq 1 ]] || fail "a bad option should print one line"
+"$mowball" --headless --input "$work/none.txt" > /dev/null 2>&1
+[[ $? -eq 2 ]] || fail "a missing input file should exit 2"
+
+if ((failures)); then
+  echo "--- broken check output"; cat "$work/broken.txt"
+  exit 1
+fi
+echo "app: all checks passed"
