@@ -40,7 +40,9 @@ std::unique_ptr<Engine> CreateGameEngine(const Options& options, std::ostream& o
   game::RegisterGameComponents(engine->Registry());
   engine->GetRandom().Seed(options.seed);
   for (auto& what : options.trace)
-    if (what == "events") engine->AddSystem(std::make_unique<game::EventTrace>(out));
+    if (what == "events")
+      engine->AddSystem(std::make_unique<game::EventTrace>(
+          out, std::set<std::string, std::less<>>(options.traceIgnore.begin(), options.traceIgnore.end())));
   return engine;
 }
 

@@ -51,6 +51,10 @@ Options ParseOptions(int argc, char** argv) {
       std::string what = Need(argc, argv, i, a);
       if (what != "events") throw std::invalid_argument("--trace knows only 'events', got '" + what + "'");
       o.trace.push_back(what);
+    } else if (a == "--trace-ignore") {
+      std::string what = Need(argc, argv, i, a);
+      if (what.rfind("On", 0) != 0) throw std::invalid_argument("--trace-ignore needs an event name such as OnPassClosestBall, got '" + what + "'");
+      o.traceIgnore.push_back(what);
     } else throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
   return o;
@@ -67,7 +71,8 @@ std::string UsageText() {
          "  --scene PATH        run this scene file instead of the build list\n"
          "  --build FILE        the build list to play or check (default: assets/build.json)\n"
          "  --check             validate every scene of the build and its templates, then exit\n"
-         "  --trace events      print every game event as it is raised\n"
+         "  --trace events      print every game event as it is raised: frame, event, argument\n"
+         "  --trace-ignore EV   leave event EV out of the trace (e.g. OnPassClosestBall, raised every frame)\n"
          "  --help              this text\n";
 }
 

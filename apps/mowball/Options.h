@@ -18,6 +18,7 @@ struct Options {
   std::string buildPath;        // the build list; empty: assets/build.json
   bool check = false;           // validate every scene of the build and exit
   std::vector<std::string> trace;  // what to trace ("events")
+  std::vector<std::string> traceIgnore;  // events the trace leaves out
 };
 
 /// Parses argv; throws std::invalid_argument with a one-line message on a bad option.

@@ -9,7 +9,9 @@
 #include "engine/physics3d/Physics3D.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
+#include "engine/physics3d/Rigidbody.h"
 #include "game/GameComponents.h"
+#include "game/ball/BallLaunchController.h"
 #include "game/course/Fence.h"
 #include "game/flow/EventTrace.h"
 #include "game/flow/EventsManager.h"
@@ -105,4 +107,31 @@ TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
   Played b = Play(600, Input("two_launches.txt"));
   EXPECT_EQ(a.events, b.events);
   EXPECT_EQ(a.money, b.money);
+}
+
+TEST_F(GrayboxCourse, TheCameraHandsTheAimToTheClosestSlowedBallAndTheSecondLaunchStartsThere) {
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->Registry());
+  GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
+  engine->SetStore(OpenMemoryStore());
+  engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("two_launches.txt"))));
+  engine->Scenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->RunFrames(415, 1.0f / 60);  // just before the second press at 7.0 s
+
+  std::vector<game::BallLaunchController*> aimed;
+  for (auto* b : engine->FindAll<game::BallLaunchController>())
+    if (b->IsClosestBall()) aimed.push_back(b);
+  ASSERT_EQ(aimed.size(), 1u) << "exactly one ball holds the aim";
+  game::BallLaunchController& next = *aimed[0];
+  EXPECT_NE(next.GetGameObject().Name(), "Ball") << "the aim moved on from the starting ball";
+  EXPECT_GT(next.GetTransform().Position().z, 8.0f) << "to a ball down the course";
+  EXPECT_TRUE(next._isIdle);
+  Vec3 before = next.GetTransform().Position();
+
+  engine->RunFrames(15, 1.0f / 60);  // the second release comes at 7.1 s
+  Rigidbody* body = next.GetGameObject().GetComponent<Rigidbody>();
+  ASSERT_NE(body, nullptr);
+  EXPECT_FALSE(next._isIdle) << "the second launch is this ball's";
+  EXPECT_GT(glm::length(body->Velocity()), 5.0f);
+  EXPECT_GT(next.GetTransform().Position().z, before.z);
 }

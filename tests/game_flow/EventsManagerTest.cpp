@@ -138,3 +138,11 @@ TEST_F(HubTest, TraceWritesFrameEventAndArgument) {
   hub->ChangeOrientation(1);
   EXPECT_EQ(out.str(), "frame 1 OnCameraSpeedChange 20\nframe 1 OnNewBallCreated a\nframe 1 OnRestartLevel\nframe 1 OnChangeOrientation 1\n");
 }
+
+TEST(EventTraceTest, IgnoredEventsAreLeftOut) {
+  std::ostringstream out;
+  EventTrace trace(out, {"OnPassClosestBall"});
+  trace.Write(3, "OnPassClosestBall", "Aim Pivot");
+  trace.Write(3, "OnFirstShot", "");
+  EXPECT_EQ(out.str(), "frame 3 OnFirstShot\n");
+}
