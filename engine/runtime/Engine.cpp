@@ -245,7 +245,14 @@ void Engine::CopyComponentsAndChildren(const GameObject& source, GameObject& cop
   }
 }
 
-GameObject& Engine::Instantiate(const GameObject& source, Transform* parent) {
+GameObject& Engine::Instantiate(const GameObject& source, Transform* parent) { return CopyInto(source, parent, nullptr); }
+
+GameObject& Engine::Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent) {
+  std::pair<Vec3, Quat> pose{position, rotation};
+  return CopyInto(source, parent, &pose);
+}
+
+GameObject& Engine::CopyInto(const GameObject& source, Transform* parent, const std::pair<Vec3, Quat>* worldPose) {
   RemapTable table;
   std::vector<std::pair<const Component*, Component*>> pairs;
   GameObject& copy = CopyTree(source, table, pairs);
@@ -266,32 +273,8 @@ GameObject& Engine::Instantiate(const GameObject& source, Transform* parent) {
   } else {
     PlaceRoot(copy, scene);
   }
-  if (copy.ActiveInHierarchy()) ActivateTree(copy);
-  return copy;
-}
-
-GameObject& Engine::Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent) {
-  // Place before the callbacks run, so creation callbacks see the final pose.
-  RemapTable table;
-  std::vector<std::pair<const Component*, Component*>> pairs;
-  GameObject& copy = CopyTree(source, table, pairs);
-  try {
-    for (auto& [src, dst] : pairs)
-      for (const FieldInfo& f : _registry.Find(*src)->fields) f.copy(*src, *dst, table);
-  } catch (...) {
-    FreeObject(copy);
-    throw;
-  }
-  copy._name = source._name + "(Clone)";
-  Scene* scene = parent ? parent->GetGameObject().GetScene() : &_scenes.ActiveScene();
-  if (parent) {
-    SetTreeScene(copy, scene);
-    copy._transform->_parent = parent;
-    parent->_children.push_back(copy._transform);
-  } else {
-    PlaceRoot(copy, scene);
-  }
-  copy._transform->SetPositionAndRotation(position, rotation);
+  // Placed before the callbacks run, so creation callbacks see the final pose.
+  if (worldPose) copy._transform->SetPositionAndRotation(worldPose->first, worldPose->second);
   if (copy.ActiveInHierarchy()) ActivateTree(copy);
   return copy;
 }

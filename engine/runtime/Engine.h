@@ -151,6 +151,7 @@ class Engine {
   void RunFirstFrames();
   void ProcessDestroyQueue();
   void UnloadAllScenes();
+  GameObject& CopyInto(const GameObject& source, Transform* parent, const std::pair<Vec3, Quat>* worldPose);
   void CopyComponentsAndChildren(const GameObject& source, GameObject& copy, RemapTable& table,
                                  std::vector<std::pair<const Component*, Component*>>& pairs);
   GameObject& CopyTree(const GameObject& source, RemapTable& table, std::vector<std::pair<const Component*, Component*>>& pairs);
