@@ -1,10 +1,13 @@
 // One fixed physics step with N rolling spheres on a ground box: the engine's 3D physics (sync,
 // step, write-back to transforms, contact pairs) against a bare Bullet world holding the same bodies.
-// Compare the two rows of the same N: engine time / bare time is the overhead of the engine layer.
+// After the table the program prints, for each N, engine time / bare time: the overhead of the engine
+// layer, measured in the same run (medians when run with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <map>
 #include <memory>
 #include <vector>
@@ -108,4 +111,42 @@ void BM_EngineFixedStep(benchmark::State& state) {
 
 BENCHMARK(BM_BareBullet)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EngineFixedStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+namespace {
+
+// Prints the usual table, then the engine-to-bare ratio for each sphere count.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      bool aggregate = r.run_type == Run::RT_Aggregate;
+      if (aggregate && r.aggregate_name != "median") continue;
+      std::string name = r.run_name.function_name;
+      std::string n = r.run_name.args;
+      _times[n][name] = r.GetAdjustedRealTime();
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (auto& [n, byName] : _times) {
+      auto bare = byName.find("BM_BareBullet"), ours = byName.find("BM_EngineFixedStep");
+      if (bare != byName.end() && ours != byName.end() && bare->second > 0)
+        std::printf("ratio engine/bare, %s spheres: %.2f\n", n.c_str(), ours->second / bare->second);
+    }
+  }
+
+ private:
+  std::map<std::string, std::map<std::string, double>> _times;  // by sphere count, then benchmark
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
