@@ -160,18 +160,20 @@ TEST_F(CourseTest, FinalFenceRaisesItsEventsInOrderAndLeavesGravityAtTheBallsVal
   EXPECT_LT(t.find("OnFinalFenceBreak"), t.find("OnFinalCam CameraTarget"));
 }
 
-// Course data short of pieces: one body, no effect, no target, no lava drop, no counter, no hub.
+// Course data short of pieces: one body, no effect, no target, no lava drop, no counter and no
+// counter canvas, no hub.
 TEST_F(CourseTest, FinalFenceWithMissingPiecesStillBreaksAndReportsEachOnce) {
   auto f = MakeFence(Vec3(0, 0, 0), 1, 1);
   f.fence->finalFence = true;
   f.fence->hitRepresentation = nullptr;
+  engine->DestroyImmediate(*f.canvas);
   LogCapture log;
   MakeBall("A", Vec3(0, 0, 0), Plain());
   Frames(60);
   ASSERT_EQ(events->names, (std::vector<std::string>{"OnFenceBreak", "OnFinalFenceBreak", "OnFinalCam"}));
   EXPECT_EQ(events->objects[2], nullptr);
   EXPECT_FALSE(f.parts[0]->IsKinematic());
-  EXPECT_EQ(log.Lines().size(), 4u);  // counter, confetti, target, lava drop
+  EXPECT_EQ(log.Lines().size(), 5u);  // counter, confetti, target, lava drop, canvas
 
   // The same with a confetti template and no hub: the effect appears at the fence itself.
   engine->DestroyImmediate(hub->GetGameObject());
