@@ -187,3 +187,18 @@ TEST_F(CourseTest, FinalFenceWithMissingPiecesStillBreaksAndReportsEachOnce) {
   EXPECT_EQ(effects[0]->GetTransform().Position(), Vec3(20, 0, 0));
   EXPECT_EQ(events->Count("OnFenceBreak"), 1);
 }
+
+// A level already ended by a stalled fence: a decrement still pending brings the counter to zero and
+// the fence still breaks.
+TEST_F(CourseTest, PendingDecrementStillBreaksAFenceThatEndedTheLevel) {
+  auto f = MakeFence(Vec3(0, 0, 0), 1);
+  Fence::decreaseWaitTime = 3.2f;  // as after a crowd of contacts
+  auto& ball = MakeBall("A", Vec3(0, 0, 0), Plain()).AddComponent<ContactProbe>();
+  Frames(200);
+  ASSERT_EQ(events->Count("OnWinLevel"), 1);
+  ASSERT_EQ(events->Count("OnFenceBreak"), 1);
+  EXPECT_LT(events->times[0], events->times[1]);
+  EXPECT_EQ(events->names[0], "OnWinLevel");
+  EXPECT_NEAR(events->times[1] - ball.firstTrigger, 3.2 + 0.25, kFrame + 1e-3);
+  EXPECT_EQ(f.fence->numberOfHits, 0);
+}
