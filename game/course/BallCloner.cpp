@@ -98,6 +98,15 @@ void BallCloner::Register(engine::ComponentRegistry& registry) {
 
 void BallCloner::CheckSceneData(engine::SceneDataCheck& check) const {
   checks::NeedsBody(*this, check);
+  // The cloner wakes its own ball when it fires; without these parts that ball is never announced
+  // to the camera, shows no trail or has no blade.
+  const engine::GameObject& ball = GetGameObject();
+  if (!ball.GetComponent<BallIdentifier>())
+    check.Problem("needs a BallIdentifier on its own object (enabled when it fires)");
+  if (!ball.GetComponent<BallLaunchController>())
+    check.Problem("needs a BallLaunchController on its own object (its trail)");
+  if (!ball.GetComponentInChildren<BladeSpinController>(true))
+    check.Problem("needs a BladeSpinController on its object or a descendant (its blade)");
   checks::NeedsHub(check);
 }
 

@@ -99,7 +99,10 @@ void Fence::BreakFence() {
   }
 
   if (auto* trigger = GetComponent<engine::Collider>()) trigger->SetEnabled(false);
-  if (engine::Canvas* canvas = _canvas.Get()) canvas->SetEnabled(false);
+  if (engine::Canvas* canvas = _canvas.Get())
+    canvas->SetEnabled(false);
+  else
+    _noCanvas.Warn(*this, "fence has no canvas; its counter stays shown after the break");
 
   for (auto& part : _fenceParts) {
     engine::Rigidbody* body = part.Get();
@@ -144,6 +147,8 @@ void Fence::CheckSceneData(engine::SceneDataCheck& check) const {
   checks::NeedsTrigger(*this, check);
   if (GetGameObject().GetComponentsInChildren<engine::Rigidbody>(true).size() < 2)
     check.Problem("needs at least two bodies (parts with a Rigidbody) to break into");
+  if (!GetGameObject().GetComponentInChildren<engine::Canvas>(true))
+    check.Problem("needs a Canvas holding its counter (hidden when the fence breaks)");
   if (finalFence && !target) check.Problem("a final fence needs its camera target");
   if (finalFence && !lavaDrop) check.Problem("a final fence needs its lava drop");
   checks::NeedsHub(check);

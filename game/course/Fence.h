@@ -74,6 +74,7 @@ class Fence : public engine::Behaviour {
   LogOnce _fewParts;
   LogOnce _noTarget;
   LogOnce _noLavaDrop;
+  LogOnce _noCanvas;
 };
 
 }  // namespace game

@@ -160,18 +160,20 @@ TEST_F(CourseTest, FinalFenceRaisesItsEventsInOrderAndLeavesGravityAtTheBallsVal
   EXPECT_LT(t.find("OnFinalFenceBreak"), t.find("OnFinalCam CameraTarget"));
 }
 
-// Course data short of pieces: one body, no effect, no target, no lava drop, no counter, no hub.
+// Course data short of pieces: one body, no effect, no target, no lava drop, no counter and no
+// counter canvas, no hub.
 TEST_F(CourseTest, FinalFenceWithMissingPiecesStillBreaksAndReportsEachOnce) {
   auto f = MakeFence(Vec3(0, 0, 0), 1, 1);
   f.fence->finalFence = true;
   f.fence->hitRepresentation = nullptr;
+  engine->DestroyImmediate(*f.canvas);
   LogCapture log;
   MakeBall("A", Vec3(0, 0, 0), Plain());
   Frames(60);
   ASSERT_EQ(events->names, (std::vector<std::string>{"OnFenceBreak", "OnFinalFenceBreak", "OnFinalCam"}));
   EXPECT_EQ(events->objects[2], nullptr);
   EXPECT_FALSE(f.parts[0]->IsKinematic());
-  EXPECT_EQ(log.Lines().size(), 4u);  // counter, confetti, target, lava drop
+  EXPECT_EQ(log.Lines().size(), 5u);  // counter, confetti, target, lava drop, canvas
 
   // The same with a confetti template and no hub: the effect appears at the fence itself.
   engine->DestroyImmediate(hub->GetGameObject());
@@ -184,4 +186,19 @@ TEST_F(CourseTest, FinalFenceWithMissingPiecesStillBreaksAndReportsEachOnce) {
   ASSERT_EQ(effects.size(), 1u);
   EXPECT_EQ(effects[0]->GetTransform().Position(), Vec3(20, 0, 0));
   EXPECT_EQ(events->Count("OnFenceBreak"), 1);
+}
+
+// A level already ended by a stalled fence: a decrement still pending brings the counter to zero and
+// the fence still breaks.
+TEST_F(CourseTest, PendingDecrementStillBreaksAFenceThatEndedTheLevel) {
+  auto f = MakeFence(Vec3(0, 0, 0), 1);
+  Fence::decreaseWaitTime = 3.2f;  // as after a crowd of contacts
+  auto& ball = MakeBall("A", Vec3(0, 0, 0), Plain()).AddComponent<ContactProbe>();
+  Frames(200);
+  ASSERT_EQ(events->Count("OnWinLevel"), 1);
+  ASSERT_EQ(events->Count("OnFenceBreak"), 1);
+  EXPECT_LT(events->times[0], events->times[1]);
+  EXPECT_EQ(events->names[0], "OnWinLevel");
+  EXPECT_NEAR(events->times[1] - ball.firstTrigger, 3.2 + 0.25, kFrame + 1e-3);
+  EXPECT_EQ(f.fence->numberOfHits, 0);
 }
