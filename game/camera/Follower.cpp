@@ -90,7 +90,7 @@ void Follower::CalcuteVelocity() {
     _noBody.Warn(*this, _closetBall->Name() + " has no physics body; the aim is not handed over");
     return;
   }
-  if (engine::Length(body->Velocity()) >= stopVelocity) return;
+  if (!(engine::Length(body->Velocity()) < stopVelocity)) return;  // hand over only while slower (never on NaN)
   for (const auto& entry : _balls) {
     GameObject* ball = entry.Get();
     if (!ball) continue;
