@@ -135,3 +135,35 @@ TEST_F(GrayboxCourse, TheCameraHandsTheAimToTheClosestSlowedBallAndTheSecondLaun
   EXPECT_GT(glm::length(body->Velocity()), 5.0f);
   EXPECT_GT(next.GetTransform().Position().z, before.z);
 }
+
+// Every subscriber removes on disable exactly what it added on enable: after a restart each event
+// holds the handlers of the fresh course, as many as after the first load, and none of the old one.
+TEST_F(GrayboxCourse, ARestartLeavesOnlyTheNewCoursesHandlers) {
+  using game::EventsManager;
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->Registry());
+  engine->SetStore(OpenMemoryStore());
+  engine->Scenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->RunFrames(70, 1.0f / 60);  // boot waits a second, then the course is loaded
+  ASSERT_EQ(engine->Scenes().ActiveScene().BuildIndex(), 1);
+  auto counts = [] {
+    return std::vector<std::size_t>{
+        EventsManager::OnClonerBallHit.Count(),     EventsManager::OnNewBallCreated.Count(),
+        EventsManager::OnFirstShot.Count(),         EventsManager::OnCameraSpeedChange.Count(),
+        EventsManager::OnGameOver.Count(),          EventsManager::OnCheckAfterShoot.Count(),
+        EventsManager::OnFinalCam.Count(),          EventsManager::OnNextLevel.Count(),
+        EventsManager::OnIncomeUpgrade.Count(),     EventsManager::OnBallClonerUpgrade.Count(),
+        EventsManager::OnFenceBreak.Count(),        EventsManager::OnFinalFenceBreak.Count(),
+        EventsManager::OnChangeFollowingMethod.Count(), EventsManager::OnRestartLevel.Count(),
+        EventsManager::OnWinLevel.Count(),          EventsManager::OnFinalRamp.Count(),
+        EventsManager::OnUpdateGoal.Count(),        EventsManager::OnChangeOrientation.Count(),
+        EventsManager::OnPassClosestBall.Count()};
+  };
+  const std::vector<std::size_t> first = counts();
+  const std::size_t balls = engine->FindAll<game::BallLaunchController>().size();
+  ASSERT_GT(balls, 0u);
+  EXPECT_EQ(first[4], balls + 1);  // game over reaches every ball's controller and the touch pad
+  EventsManager::Instance->RestarLevel();
+  engine->RunFrames(2, 1.0f / 60);
+  EXPECT_EQ(counts(), first);
+}

@@ -3,7 +3,11 @@
 // trail of a ball that is not aimed, and a ball in a scene that lacks the pieces it talks to.
 #include "BallFixture.h"
 
+#include <sstream>
+
 #include "engine/physics3d/BoxCollider.h"
+#include "game/flow/EventTrace.h"
+#include "game/flow/Gamemanager.h"
 
 namespace balltest {
 namespace {
@@ -204,6 +208,39 @@ TEST_F(BallFixture, BallWithoutABodyLogsOnceAndStillTakesItsLaunch) {
   Frame(3);
   EXPECT_FALSE(ball->_isIdle);
   EXPECT_EQ(LinesWith(log, "has no Rigidbody"), 1);
+}
+
+// The events of one launch, frame by frame. The release is announced in the per-frame steps, before
+// the launched ball hands over its pivot one last time after all updates; the report comes from a
+// timed check, which runs before the after-all-updates steps, so a game over it leads to already
+// closes input in that same frame.
+TEST_F(BallFixture, EventsOfOneLaunchComeInFrameOrder) {
+  Build();
+  std::ostringstream out;
+  engine->AddSystem(std::make_unique<EventTrace>(out));
+  engine->CreateObject("Gamemanager").AddComponent<Gamemanager>().allowedFails = 1;
+  auto framesOf = [&](auto&& step) {
+    out.str("");
+    step();
+    std::vector<std::string> events;
+    std::istringstream in(out.str());
+    for (std::string frame, number, event, rest; in >> frame >> number >> event && std::getline(in, rest);)
+      events.push_back(event);
+    return events;
+  };
+  Press({500, 900});
+  Frame();
+  Release();
+  EXPECT_EQ(framesOf([&] { Frame(); }), (std::vector<std::string>{"OnFirstShot", "OnPassClosestBall"}));
+  EXPECT_TRUE(framesOf([&] { Frame(5); }).empty());  // moving: no longer the aimed ball
+
+  body->SetVelocity(Vec3(0, 0, 1));
+  Frame(30);  // stopped dead; the checks find it not aimed
+  Press({500, 900});
+  ball->IsClosestBall(true);  // handed the aim, as the follower does
+  EXPECT_EQ(framesOf([&] { Frame(); }),
+            (std::vector<std::string>{"OnCheckAfterShoot", "OnGameOver", "OnPassClosestBall"}));
+  EXPECT_FALSE(pad->istouchpadactive);  // held and idle, but the game is over
 }
 
 }  // namespace

@@ -165,5 +165,26 @@ TEST_F(BallFixture, ActivePadWithoutAUsablePivotLogsOnceAndLaunchesNothing) {
   EXPECT_EQ(body->Velocity(), Vec3(0));
 }
 
+// A frame can carry a release and then a new press (a quick re-touch): the button reads held and
+// released at once. The pad aims first and releases second, so that frame's drag still turns the
+// pivot before the launch, and the launch goes out along the turned aim.
+TEST_F(BallFixture, AFrameThatIsHeldAndReleasedTurnsBeforeItLaunches) {
+  Build();
+  Press({500, 900});
+  Frame();
+  ASSERT_TRUE(pad->istouchpadactive);
+  Queue(InputEvent::Kind::Release, {600, 900});
+  Press({600, 900});
+  Frame();
+  EXPECT_NEAR(PivotYaw(), 20.0f, 1e-3);  // 100 px x 10 x 0.02 s, turned before the launch
+  const Vec3 expected = AngleAxis(20.0f, Vec3(0, 1, 0)) * Vec3(0, 0, 10);
+  const Vec3 v = body->Velocity();
+  EXPECT_NEAR(v.x, expected.x, 1e-4);
+  EXPECT_NEAR(v.z, expected.z, 1e-4);
+  EXPECT_FALSE(pad->istouchpadactive);
+  EXPECT_FALSE(pivot->GetGameObject().ActiveSelf());
+  EXPECT_EQ(pad->lastMousePosition, Vec2(0));
+}
+
 }  // namespace
 }  // namespace balltest
