@@ -68,6 +68,9 @@ class Follower : public engine::Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void OnAfterAllUpdates() override;
+  /// After the ball controllers: a resting ball whose launch is still pending drops the aim in its own
+  /// after-all-updates step, and the follower must hand it back after that, before the next check.
+  int ExecutionOrder() const override { return 100; }
 
   static void Register(engine::ComponentRegistry& registry);
   /// What `mowball --check` verifies of this component's layout in the scene data.

@@ -209,3 +209,30 @@ TEST_F(FollowerTest, WithoutAnyGoalItStillRunsAndSaysSoOnce) {
   EXPECT_EQ(f.GetTransform().Position(), Vec3(0));
   EXPECT_EQ(log.Lines().size(), 1u);
 }
+
+namespace {
+class CheckCounter : public Behaviour {
+ public:
+  int checks = 0;
+  void OnEnable() override { EventsManager::OnCheckAfterShoot.Subscribe<&CheckCounter::Count>(*this); }
+  void OnDisable() override { EventsManager::OnCheckAfterShoot.Unsubscribe<&CheckCounter::Count>(*this); }
+  void Count() { ++checks; }
+};
+}  // namespace
+
+TEST_F(FollowerTest, ABallMadeAfterTheFollowerIsStillReportedWhenItComesToRest) {
+  // A clone is created after the follower. Once it is stopped its speed reads exactly 0, so while its
+  // launch is pending its controller drops the aim every frame; the follower, running after every ball,
+  // hands it back before the after-shot check looks.
+  Follower& f = MakeFollower(Vec3(0, 5, -10));
+  f.stopVelocity = 0.5f;
+  auto& counter = engine->CreateObject("Counter").AddComponent<CheckCounter>();
+  GameObject& clone = Ball("Clone", Vec3(0, 0.5f, 8));
+  clone.GetComponent<Rigidbody>()->SetDrag(2);
+  hub->FirstShot();
+  Frames(1);
+  clone.GetComponent<BallLaunchController>()->Shoot(Vec3(0, 0, -1));
+  Frames(150);
+  EXPECT_EQ(clone.GetComponent<Rigidbody>()->Velocity(), Vec3(0)) << "stopped dead, no gravity, nothing touching it";
+  EXPECT_EQ(counter.checks, 1);
+}
