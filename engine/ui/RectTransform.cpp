@@ -1,5 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
+#include <cmath>
+
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
@@ -57,6 +59,14 @@ std::optional<std::array<Vec2, 4>> RectTransform::ScreenCorners() const {
 bool RectTransform::ContainsScreenPoint(Vec2 p) const {
   auto corners = ScreenCorners();
   if (!corners) return false;
+  // A rectangle with no area on screen (no size, or scaled to zero while it waits to pop in) shows
+  // nothing; every point would pass the edge test below, so it must not catch the pointer anywhere.
+  float twiceArea = 0;
+  for (std::size_t i = 0; i < 4; ++i) {
+    Vec2 a = (*corners)[i], b = (*corners)[(i + 1) % 4];
+    twiceArea += a.x * b.y - b.x * a.y;
+  }
+  if (std::abs(twiceArea) < 1e-6f) return false;
   // The projected rectangle is a convex quad: the point is inside when it lies on the same side of every edge.
   bool anyPositive = false, anyNegative = false;
   for (std::size_t i = 0; i < 4; ++i) {

@@ -319,3 +319,23 @@ TEST_F(InterfaceTest, CanvasGroupAlphasMultiplyDownTheTree) {
   EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(icon), 0.25f);
   EXPECT_FLOAT_EQ(CanvasGroup::EffectiveAlpha(canvas->GetGameObject()), 0.5f);
 }
+
+TEST_F(InterfaceTest, ElementsShrunkToNothingCatchNoPresses) {
+  ClickCounter& counter = engine->CreateObject("Shop").AddComponent<ClickCounter>();
+  NewButton("Buy", Root(), {0, 0}, counter);
+  // Drawn over the button: a panel waiting at zero scale to pop in, and an image with no size.
+  GameObject& popIn = Element("PopIn", Root(), {300, 600}, {400, 200});
+  popIn.AddComponent<Image>();
+  popIn.GetTransform().SetLocalScale(Vec3(0));
+  Element("Empty", Root(), {-200, -200}, {0, 0}).AddComponent<Image>();
+  At(1, InputEvent::Kind::Press, kCentre);
+  At(2, InputEvent::Kind::Release, kCentre);
+  Frames(2);
+  EXPECT_EQ(counter.clicks, 1);
+  for (Vec2 at : {kCentre, Vec2(10, 10), kCentre + Vec2(300, 600), kCentre - Vec2(200, 200)})
+    EXPECT_NE(RaycastInterface(*engine, at), &popIn) << "at " << at.x << "," << at.y;
+  EXPECT_EQ(RaycastInterface(*engine, {10, 10}), nullptr);
+  // Grown back, the panel is hit again.
+  popIn.GetTransform().SetLocalScale(Vec3(1));
+  EXPECT_EQ(RaycastInterface(*engine, kCentre + Vec2(300, 600)), &popIn);
+}
