@@ -87,6 +87,48 @@ TEST(SceneLoadErrors, CheckingTheBrokenBuildReportsEveryFileAndBuildsNothing) {
   EXPECT_EQ(engine.ObjectCount(), 0u);
 }
 
+// Files no designer writes but a damaged or hostile one may be: each is refused with its place, and
+// nothing of it is built.
+TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mowball_hostile").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/folder.json");
+  const std::size_t depth = 100000;
+  std::string deepObjects = "{\"objects\": [";
+  for (std::size_t i = 0; i < 2000; ++i) deepObjects += "{\"id\": \"o\", \"children\": [";
+  for (std::size_t i = 0; i < 2000; ++i) deepObjects += "]}";
+  deepObjects += "]}";
+  struct Case {
+    const char* name;
+    std::string text;  // empty: the folder
+    std::string expected;
+  } cases[] = {
+      {"deep_arrays.json", "{\n\"objects\": " + std::string(depth, '[') + std::string(depth, ']') + "}",
+       "deep_arrays.json:2: malformed JSON: nested deeper than"},
+      {"deep_objects.json", deepObjects, "deep_objects.json:1: malformed JSON: nested deeper than"},
+      {"overflow.json", "{\"objects\": [\n  {\"id\": \"a\", \"layer\": 1e400}\n]}", "overflow.json:2: malformed JSON: number overflow parsing '1e400'"},
+      {"bom.json", "\xEF\xBB\xBF{\"objects\": [\n  {\"id\": \"a\",\n   \"layer\": \"x\"}\n]}", "bom.json:3: a: layer: expected an int"},
+      {"folder.json", "", "is a folder, not a file"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir + "/" + c.name;
+    if (!c.text.empty()) std::ofstream(path, std::ios::binary) << c.text;
+    Engine engine;
+    RegisterTestComponents(engine.Registry());
+    Scene& scene = engine.Scenes().CreateScene("target");
+    try {
+      LoadSceneFile(engine, scene, path);
+      ADD_FAILURE() << "loaded without an error";
+    } catch (const SceneLoadException& e) {
+      std::string text = Joined(e.Errors());
+      EXPECT_NE(text.find(c.expected), std::string::npos) << "want: " << c.expected << "\ngot:\n" << text;
+    }
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SceneLoadErrors, ABuildListNamingAMissingSceneFails) {
   std::string dir = (std::filesystem::temp_directory_path() / "mowball_badbuild").string();
   std::filesystem::create_directories(dir);
