@@ -129,6 +129,35 @@ TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {
   std::filesystem::remove_all(dir);
 }
 
+// Two templates that name each other through fields, one of them broken: the sound one must not stay
+// behind holding an empty reference to the broken one.
+TEST(SceneLoadErrors, ATemplateThatFailsTakesTheTemplatesLoadedForItAlong) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mowball_template_pair").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/templates");
+  auto write = [&](const std::string& rel, const std::string& text) { std::ofstream(dir + "/" + rel) << text; };
+  write("build.json", R"({"scenes": []})");
+  write("templates/broken.json",
+        R"({"root": {"id": "a", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/sound.json"}, "count": "x"}}]}})");
+  write("templates/sound.json",
+        R"({"root": {"id": "b", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/broken.json"}}}]}})");
+  write("first.json", R"({"objects": [{"id": "r", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/broken.json"}}}]}]})");
+  write("second.json", R"({"objects": [{"id": "r", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/sound.json"}}}]}]})");
+  Engine engine;
+  RegisterTestComponents(engine.Registry());
+  Scene& scene = engine.Scenes().CreateScene("target");
+  EXPECT_THROW(LoadSceneFile(engine, scene, dir + "/first.json"), SceneLoadException);
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+  try {
+    LoadSceneFile(engine, scene, dir + "/second.json");
+    ADD_FAILURE() << "a template referring to a broken one loaded";
+  } catch (const SceneLoadException& e) {
+    EXPECT_NE(Joined(e.Errors()).find("templates/broken.json:1: a: Probe.count: expected an int"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(scene.Roots().empty());
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SceneLoadErrors, ABuildListNamingAMissingSceneFails) {
   std::string dir = (std::filesystem::temp_directory_path() / "mowball_badbuild").string();
   std::filesystem::create_directories(dir);
