@@ -109,6 +109,9 @@ TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {
       {"overflow.json", "{\"objects\": [\n  {\"id\": \"a\", \"layer\": 1e400}\n]}", "overflow.json:2: malformed JSON: number overflow parsing '1e400'"},
       {"bom.json", "\xEF\xBB\xBF{\"objects\": [\n  {\"id\": \"a\",\n   \"layer\": \"x\"}\n]}", "bom.json:3: a: layer: expected an int"},
       {"folder.json", "", "is a folder, not a file"},
+      {"big_int.json", "{\"objects\": [\n  {\"id\": \"a\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"count\": 4294967297}}]}\n]}",
+       "big_int.json:2: a: Probe.count: expected an int, got 4294967297, which is out of range"},
+      {"big_layer.json", "{\"objects\": [\n  {\"id\": \"a\", \"layer\": 4294967296}\n]}", "big_layer.json:2: a: layer: expected an int from 0 to 31"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
