@@ -5,6 +5,7 @@
 // (structs with a static Fields() listing their members, see Member()).
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -90,6 +91,15 @@ inline float NumberOf(const Json& j, const char* what) {
   if (!j.is_number()) throw FieldError(std::string("expected ") + what + ", got " + j.type_name());
   return j.get<float>();
 }
+// A whole number that fits an int; a larger one would wrap silently into some other value.
+inline int IntOf(const Json& j, const char* what) {
+  if (!j.is_number_integer()) throw FieldError(std::string("expected ") + what + ", got " + j.type_name());
+  bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
+                                     : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                           j.get<std::int64_t>() <= std::numeric_limits<int>::max();
+  if (!fits) throw FieldError(std::string("expected ") + what + ", got " + j.dump() + ", which is out of range");
+  return j.get<int>();
+}
 template <std::size_t N>
 std::array<float, N> Numbers(const Json& j, const char* what) {
   if (!j.is_array() || j.size() != N)
@@ -115,8 +125,7 @@ template <>
 struct FieldCodec<int> {
   static std::string TypeName() { return "int"; }
   static void Load(const Json& j, int& v, FieldLoadContext&) {
-    if (!j.is_number_integer()) throw FieldError(std::string("expected an int, got ") + j.type_name());
-    v = j.get<int>();
+    v = detail::IntOf(j, "an int");
   }
   static Json Save(const int& v, FieldSaveContext&) { return v; }
   static void Remap(int&, const RemapTable&) {}
@@ -183,8 +192,9 @@ template <>
 struct FieldCodec<LayerMask> {
   static std::string TypeName() { return "LayerMask"; }
   static void Load(const Json& j, LayerMask& v, FieldLoadContext&) {
-    if (!j.is_number_integer()) throw FieldError(std::string("expected a layer mask (int), got ") + j.type_name());
-    v.value = j.get<int>();
+    // Layer 31 is the sign bit: 2147483648 and up are written as unsigned numbers, -1 is every layer.
+    if (j.is_number_unsigned() && j.get<std::uint64_t>() <= 0xFFFFFFFFu) v.value = int(std::uint32_t(j.get<std::uint64_t>()));
+    else v.value = detail::IntOf(j, "a layer mask (int)");
   }
   static Json Save(const LayerMask& v, FieldSaveContext&) { return v.value; }
   static void Remap(LayerMask&, const RemapTable&) {}

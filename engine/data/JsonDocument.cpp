@@ -1,5 +1,6 @@
 #include "engine/data/JsonDocument.h"
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,7 +34,10 @@ namespace {
 class LineScanner {
  public:
   LineScanner(const std::string& text, std::unordered_map<std::string, int>& lines) : _text(text), _lines(lines) {}
-  void Run() { Value(""); }
+  void Run() {
+    if (_text.compare(0, 3, "\xEF\xBB\xBF") == 0) _pos = 3;  // a byte-order mark, which the parser skips too
+    Value("");
+  }
 
  private:
   void SkipSpace() {
@@ -122,21 +126,69 @@ class LineScanner {
   int _line = 1;
 };
 
+// Deeper nesting is refused before parsing: the line scan and the loader walk values recursively, and
+// a hand-written scene never needs more than a few dozen levels.
+constexpr int kMaxDepth = 256;
+
+// Offset of the bracket that opens level kMaxDepth + 1, or npos.
+std::size_t TooDeepAt(const std::string& text) {
+  int depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (inString) {
+      if (c == '\\') ++i;
+      else if (c == '"') inString = false;
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxDepth) return i;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+int LineAt(const std::string& text, std::size_t offset) {
+  int line = 1;
+  for (std::size_t i = 0; i < offset && i < text.size(); ++i)
+    if (text[i] == '\n') ++line;
+  return line;
+}
+
+// The library's message without its "[json.exception.x.n] " lead-in.
+std::string Plain(const std::string& what) {
+  if (what.rfind("[json.exception", 0) == 0)
+    if (auto close = what.find("] "); close != std::string::npos) return what.substr(close + 2);
+  return what;
+}
+
 }  // namespace
 
 std::optional<JsonDocument> JsonDocument::Parse(const std::string& text, const std::string& displayPath, SceneLoadError& error) {
   JsonDocument doc;
   doc.displayPath = displayPath;
+  if (std::size_t at = TooDeepAt(text); at != std::string::npos) {
+    error = SceneLoadError{displayPath, LineAt(text, at), "", "", "", "malformed JSON: nested deeper than " + std::to_string(kMaxDepth) + " levels"};
+    return std::nullopt;
+  }
   try {
     doc.root = nlohmann::json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
-    std::size_t end = std::min<std::size_t>(e.byte, text.size());
-    int line = 1;
-    for (std::size_t i = 0; i + 1 < end; ++i)
-      if (text[i] == '\n') ++line;
+    int line = LineAt(text, e.byte == 0 ? 0 : e.byte - 1);
     std::string what = e.what();
     // Drop the library's "[json.exception...] parse error at line L, column C: " lead-in; we give the line ourselves.
     if (auto colon = what.find(": ", what.find("parse error")); colon != std::string::npos) what = what.substr(colon + 2);
+    error = SceneLoadError{displayPath, line, "", "", "", "malformed JSON: " + what};
+    return std::nullopt;
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double ("number overflow parsing '1e400'"): the library gives no
+    // position, so the line is that of the first occurrence of the quoted text.
+    std::string what = Plain(e.what());
+    int line = 0;
+    if (auto open = what.find('\''), close = what.rfind('\''); open != std::string::npos && close > open + 1)
+      if (auto at = text.find(what.substr(open + 1, close - open - 1)); at != std::string::npos) line = LineAt(text, at);
     error = SceneLoadError{displayPath, line, "", "", "", "malformed JSON: " + what};
     return std::nullopt;
   }
@@ -145,6 +197,11 @@ std::optional<JsonDocument> JsonDocument::Parse(const std::string& text, const s
 }
 
 std::optional<JsonDocument> JsonDocument::Read(const std::string& path, const std::string& displayPath, SceneLoadError& error) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    error = SceneLoadError{displayPath, 0, "", "", "", "'" + path + "' is a folder, not a file"};
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = SceneLoadError{displayPath, 0, "", "", "", "cannot read file '" + path + "'"};

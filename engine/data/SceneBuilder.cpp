@@ -235,7 +235,7 @@ class Expander {
       if (v.is_string() && !v.get<std::string>().empty()) d.tag = v.get<std::string>();
       else _report.Add(w, path, "", "", "tag: expected a non-empty string");
     } else if (key == "layer") {
-      if (v.is_number_integer() && v.get<int>() >= 0 && v.get<int>() < 32) d.layer = v.get<int>();
+      if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() < 32) d.layer = v.get<int>();
       else _report.Add(w, path, "", "", "layer: expected an int from 0 to 31");
     } else if (key == "active") {
       if (v.is_boolean()) d.active = v.get<bool>();

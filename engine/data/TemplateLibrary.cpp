@@ -1,6 +1,7 @@
 #include "engine/data/TemplateLibrary.h"
 
 #include <filesystem>
+#include <set>
 
 #include "engine/data/SceneBuilder.h"
 #include "engine/runtime/Engine.h"
@@ -38,10 +39,22 @@ GameObject* TemplateLibrary::TryLoad(const std::string& path, const std::string&
   request.checkRequired = false;
   // Registered before its fields are read, so a template can refer to itself.
   request.onRootCreated = [&](GameObject& root) { _byFile[abs] = Entry{&root, display}; };
+  std::set<std::string> before;
+  for (auto& [file, entry] : _byFile) before.insert(file);
   std::vector<GameObject*> roots;
   std::vector<bool> active;
   if (!detail::BuildFile(_engine, request, errors, roots, active)) {
     _byFile.erase(abs);
+    // Templates first loaded while building this one may refer to it (a template naming another that
+    // names it back); they would keep an empty reference, so they go too and load afresh when used.
+    for (auto it = _byFile.begin(); it != _byFile.end();) {
+      if (before.count(it->first)) {
+        ++it;
+        continue;
+      }
+      if (GameObject* root = it->second.root.Get()) _engine.DestroyImmediate(*root);
+      it = _byFile.erase(it);
+    }
     return nullptr;
   }
   return roots.front();

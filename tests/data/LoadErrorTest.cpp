@@ -87,6 +87,80 @@ TEST(SceneLoadErrors, CheckingTheBrokenBuildReportsEveryFileAndBuildsNothing) {
   EXPECT_EQ(engine.ObjectCount(), 0u);
 }
 
+// Files no designer writes but a damaged or hostile one may be: each is refused with its place, and
+// nothing of it is built.
+TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mowball_hostile").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/folder.json");
+  const std::size_t depth = 100000;
+  std::string deepObjects = "{\"objects\": [";
+  for (std::size_t i = 0; i < 2000; ++i) deepObjects += "{\"id\": \"o\", \"children\": [";
+  for (std::size_t i = 0; i < 2000; ++i) deepObjects += "]}";
+  deepObjects += "]}";
+  struct Case {
+    const char* name;
+    std::string text;  // empty: the folder
+    std::string expected;
+  } cases[] = {
+      {"deep_arrays.json", "{\n\"objects\": " + std::string(depth, '[') + std::string(depth, ']') + "}",
+       "deep_arrays.json:2: malformed JSON: nested deeper than"},
+      {"deep_objects.json", deepObjects, "deep_objects.json:1: malformed JSON: nested deeper than"},
+      {"overflow.json", "{\"objects\": [\n  {\"id\": \"a\", \"layer\": 1e400}\n]}", "overflow.json:2: malformed JSON: number overflow parsing '1e400'"},
+      {"bom.json", "\xEF\xBB\xBF{\"objects\": [\n  {\"id\": \"a\",\n   \"layer\": \"x\"}\n]}", "bom.json:3: a: layer: expected an int"},
+      {"folder.json", "", "is a folder, not a file"},
+      {"big_int.json", "{\"objects\": [\n  {\"id\": \"a\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"count\": 4294967297}}]}\n]}",
+       "big_int.json:2: a: Probe.count: expected an int, got 4294967297, which is out of range"},
+      {"big_layer.json", "{\"objects\": [\n  {\"id\": \"a\", \"layer\": 4294967296}\n]}", "big_layer.json:2: a: layer: expected an int from 0 to 31"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string path = dir + "/" + c.name;
+    if (!c.text.empty()) std::ofstream(path, std::ios::binary) << c.text;
+    Engine engine;
+    RegisterTestComponents(engine.Registry());
+    Scene& scene = engine.Scenes().CreateScene("target");
+    try {
+      LoadSceneFile(engine, scene, path);
+      ADD_FAILURE() << "loaded without an error";
+    } catch (const SceneLoadException& e) {
+      std::string text = Joined(e.Errors());
+      EXPECT_NE(text.find(c.expected), std::string::npos) << "want: " << c.expected << "\ngot:\n" << text;
+    }
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Two templates that name each other through fields, one of them broken: the sound one must not stay
+// behind holding an empty reference to the broken one.
+TEST(SceneLoadErrors, ATemplateThatFailsTakesTheTemplatesLoadedForItAlong) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mowball_template_pair").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/templates");
+  auto write = [&](const std::string& rel, const std::string& text) { std::ofstream(dir + "/" + rel) << text; };
+  write("build.json", R"({"scenes": []})");
+  write("templates/broken.json",
+        R"({"root": {"id": "a", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/sound.json"}, "count": "x"}}]}})");
+  write("templates/sound.json",
+        R"({"root": {"id": "b", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/broken.json"}}}]}})");
+  write("first.json", R"({"objects": [{"id": "r", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/broken.json"}}}]}]})");
+  write("second.json", R"({"objects": [{"id": "r", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/sound.json"}}}]}]})");
+  Engine engine;
+  RegisterTestComponents(engine.Registry());
+  Scene& scene = engine.Scenes().CreateScene("target");
+  EXPECT_THROW(LoadSceneFile(engine, scene, dir + "/first.json"), SceneLoadException);
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+  try {
+    LoadSceneFile(engine, scene, dir + "/second.json");
+    ADD_FAILURE() << "a template referring to a broken one loaded";
+  } catch (const SceneLoadException& e) {
+    EXPECT_NE(Joined(e.Errors()).find("templates/broken.json:1: a: Probe.count: expected an int"), std::string::npos) << e.what();
+  }
+  EXPECT_TRUE(scene.Roots().empty());
+  std::filesystem::remove_all(dir);
+}
+
 TEST(SceneLoadErrors, ABuildListNamingAMissingSceneFails) {
   std::string dir = (std::filesystem::temp_directory_path() / "mowball_badbuild").string();
   std::filesystem::create_directories(dir);
