@@ -1,0 +1,26 @@
+#include "game/course/BallTrigger.h"
+
+#include "engine/physics3d/Collider.h"
+#include "game/flow/EventsManager.h"
+#include "game/flow/SceneChecks.h"
+
+namespace game {
+
+void BallTrigger::OnTriggerEnter(engine::Collider& other) {
+  const engine::GameObject& ball = other.GetGameObject();
+  if (!ball.CompareTag(ballTagName) && !ball.CompareTag(clonedBallTagName)) return;
+  OnBallEntered();
+}
+
+EventsManager* BallTrigger::Hub(const char* what) {
+  EventsManager* hub = EventsManager::Instance.Get();
+  if (!hub) _noHub.Warn(*this, std::string("no event hub in the scene; ") + what + " is not announced");
+  return hub;
+}
+
+void BallTrigger::CheckSceneData(engine::SceneDataCheck& check) const {
+  checks::NeedsTrigger(*this, check);
+  checks::NeedsHub(check);
+}
+
+}  // namespace game
