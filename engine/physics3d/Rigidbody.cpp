@@ -79,7 +79,7 @@ void Rigidbody::Rebuild() {
   Transform& t = GetTransform();
   _scale = t.LossyScale();
   for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>())
-    if (!c->_dying && c->IsAlive() && c->IsActiveAndEnabled() && c->HasShape() && !c->isTrigger && c->FindBody() == this) _parts.push_back(c);
+    if (!c->_dying && !c->_leaving && c->IsAlive() && c->IsActiveAndEnabled() && c->HasShape() && !c->isTrigger && c->FindBody() == this) _parts.push_back(c);
   for (Collider* c : _parts) {
     if (c->_object) c->Detach();  // it was static until now
     c->_body = this;

@@ -297,6 +297,31 @@ TEST_F(Physics3DTest, CompoundBodyReportsTheChildColliderAndItsBody) {
   EXPECT_LT(part.GetTransform().Position().y, 1.0f);
 }
 
+TEST_F(Physics3DTest, DestroyingOneColliderOfABodyKeepsTheBodyInTheWorld) {
+  // A collider being destroyed is still enabled while its disable callback runs; the body must be
+  // rebuilt without it, not left out of the world.
+  enum Way { ImmediateObject, DeferredObject, ImmediateComponent };
+  for (Way way : {ImmediateObject, DeferredObject, ImmediateComponent}) {
+    GameObject& root = engine->CreateObject("root");
+    root.GetTransform().SetPosition(Vec3(0, 10, 0));
+    root.AddComponent<SphereCollider>();
+    auto& rb = root.AddComponent<Rigidbody>();
+    GameObject& part = engine->CreateObject("part", root.GetTransform());
+    part.GetTransform().SetLocalPosition(Vec3(2, 0, 0));
+    auto& box = part.AddComponent<BoxCollider>();
+    Run(1);
+    if (way == ImmediateObject) engine->DestroyImmediate(part);
+    if (way == DeferredObject) engine->Destroy(part);
+    if (way == ImmediateComponent) engine->DestroyImmediate(box);
+    Run(1);
+    EXPECT_EQ(rb.Colliders().size(), 1u) << "way " << way;
+    const float y = rb.Position().y;
+    Run(10);
+    EXPECT_LT(rb.Position().y, y - 0.1f) << "the body stopped falling, way " << way;
+    engine->DestroyImmediate(root);
+  }
+}
+
 TEST_F(Physics3DTest, FastSmallBallDoesNotPassThroughAThinWall) {
   GameObject& wall = engine->CreateObject("wall");
   wall.GetTransform().SetPosition(Vec3(0, 0, 10));
