@@ -39,9 +39,15 @@ Collider::~Collider() {
   Detach();
 }
 
-void Collider::OnEnable() { Attach(); }
+void Collider::OnEnable() {
+  _leaving = false;
+  Attach();
+}
 
-void Collider::OnDisable() { Detach(); }
+void Collider::OnDisable() {
+  _leaving = true;
+  Detach();
+}
 
 Rigidbody* Collider::AttachedRigidbody() const {
   return _body ? _body : _carrier;
@@ -84,7 +90,7 @@ void Collider::Detach() {
 
 void Collider::Attach() {
   Detach();
-  if (_dying || !IsAlive() || !IsActiveAndEnabled() || !HasShape()) return;
+  if (_dying || _leaving || !IsAlive() || !IsActiveAndEnabled() || !HasShape()) return;
   Rigidbody* body = FindBody();
   if (body && !isTrigger) {
     body->Rebuild();

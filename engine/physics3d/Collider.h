@@ -78,6 +78,9 @@ class Collider : public Behaviour {
   /// The body a trigger collider rides on.
   Rigidbody* _carrier = nullptr;
   bool _dying = false;
+  /// Set from the disable callback until the next enable: a collider being destroyed is still
+  /// enabled and active while it is disabled, and must not be taken back into its body.
+  bool _leaving = false;
   std::uint64_t _poseVersion = 0;
   std::uint32_t _id;
 };

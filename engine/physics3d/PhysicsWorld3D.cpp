@@ -74,6 +74,16 @@ void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
   body._worldIndex = -1;
 }
 
+void PhysicsWorld3D::Teleported(btRigidBody& body) {
+  btBroadphaseProxy* proxy = body.getBroadphaseHandle();
+  if (!proxy) return;
+  // The pairs of the old place would stay cached, and their order steers the solver: a run reset by
+  // pose and velocity would not repeat exactly. Re-adding the body finds its pairs afresh.
+  const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
+  _world->removeRigidBody(&body);
+  _world->addRigidBody(&body, group, mask);
+}
+
 void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) {
   _world->addCollisionObject(collider._object.get(), group, mask);
   collider._worldIndex = int(_colliders.size());

@@ -47,6 +47,8 @@ class PhysicsWorld3D {
   void RemoveBody(Rigidbody& body);
   /// A collider that is a collision object of its own (static, or a trigger riding on a body).
   void AddColliderObject(Collider& collider, int group, int mask);
+  /// After a body's pose was set from outside: drops the contacts and broadphase pairs of where it was.
+  void Teleported(btRigidBody& body);
   void RemoveColliderObject(Collider& collider);
 
   /// A contact pair that started or ended in the last step.

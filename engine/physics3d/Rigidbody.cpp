@@ -79,7 +79,7 @@ void Rigidbody::Rebuild() {
   Transform& t = GetTransform();
   _scale = t.LossyScale();
   for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>())
-    if (!c->_dying && c->IsAlive() && c->IsActiveAndEnabled() && c->HasShape() && !c->isTrigger && c->FindBody() == this) _parts.push_back(c);
+    if (!c->_dying && !c->_leaving && c->IsAlive() && c->IsActiveAndEnabled() && c->HasShape() && !c->isTrigger && c->FindBody() == this) _parts.push_back(c);
   for (Collider* c : _parts) {
     if (c->_object) c->Detach();  // it was static until now
     c->_body = this;
@@ -174,9 +174,14 @@ void Rigidbody::PullPoseFromTransform() {
   _body->setWorldTransform(pose);
   // A kinematic body moved by its transform keeps its previous pose as the start of the move, so the
   // solver sees its velocity; every other write is a teleport.
-  if (!isKinematic) _body->setInterpolationWorldTransform(pose);
+  if (isKinematic) {
+    _body->activate(true);
+    if (_world) _world->World().updateSingleAabb(_body.get());
+    return;
+  }
+  _body->setInterpolationWorldTransform(pose);
   _body->activate(true);
-  if (_world) _world->World().updateSingleAabb(_body.get());
+  if (_world) _world->Teleported(*_body);
 }
 
 Vec3 Rigidbody::Velocity() const { return _body ? FromBt(_body->getLinearVelocity()) : _velocity; }
@@ -213,7 +218,7 @@ void Rigidbody::SetPosition(Vec3 p) {
   _body->setWorldTransform(pose);
   _body->setInterpolationWorldTransform(pose);
   _body->activate(true);
-  if (_world) _world->World().updateSingleAabb(_body.get());
+  if (_world) _world->Teleported(*_body);
   RecordPoseVersion();
 }
 
@@ -225,7 +230,7 @@ void Rigidbody::SetRotation(Quat q) {
   _body->setWorldTransform(pose);
   _body->setInterpolationWorldTransform(pose);
   _body->activate(true);
-  if (_world) _world->World().updateSingleAabb(_body.get());
+  if (_world) _world->Teleported(*_body);
   RecordPoseVersion();
 }
 

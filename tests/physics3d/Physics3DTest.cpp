@@ -245,6 +245,43 @@ TEST_F(Physics3DTest, LocalWorldIsUntouchedByTheFrameAndAdvancedByItsOwnStep) {
   EXPECT_NE(inMain.Position().y, y);
 }
 
+TEST_F(Physics3DTest, AResetRunInALocalWorldRepeatsBitForBit) {
+  // A ball rolls over a floor of tiles of two heights into a wall; each run resets it by pose and
+  // velocity, in one world with the body kept, in another with it inactive outside runs (as a
+  // prediction does).
+  for (bool deactivate : {false, true}) {
+    Scene& local = engine->Scenes().CreateScene(deactivate ? "inactive" : "kept", LocalPhysicsMode::Physics3D);
+    for (int i = -5; i <= 5; ++i)
+      for (int j = -5; j <= 5; ++j) {
+        GameObject& tile = engine->CreateObject("tile", &local);
+        tile.GetTransform().SetPosition(Vec3(float(i), -0.5f + 0.01f * float((i + j) & 1), float(j)));
+        tile.AddComponent<BoxCollider>();
+      }
+    GameObject& wall = engine->CreateObject("wall", &local);
+    wall.GetTransform().SetPosition(Vec3(3, 0.5f, 0));
+    wall.AddComponent<BoxCollider>().SetSize(Vec3(0.5f, 1, 4));
+    Rigidbody& rb = Ball(Vec3(0), &local, 0.3f);
+    if (deactivate) rb.GetGameObject().SetActive(false);
+    PhysicsScene3D world = physics.GetPhysicsScene(local);
+    std::vector<std::vector<Vec3>> runs(3);
+    for (auto& path : runs) {
+      rb.GetGameObject().SetActive(true);
+      rb.SetPosition(Vec3(-2, 0.31f, 0.2f));
+      rb.SetRotation(IdentityQuat());
+      rb.SetVelocity(Vec3(9, 0, 1.3f));
+      rb.SetAngularVelocity(Vec3(0));
+      for (int s = 0; s < 80; ++s) {
+        world.Simulate(kStep);
+        path.push_back(rb.Position());
+      }
+      if (deactivate) rb.GetGameObject().SetActive(false);
+    }
+    for (std::size_t run = 1; run < runs.size(); ++run)
+      for (std::size_t s = 0; s < runs[0].size(); ++s)
+        ASSERT_EQ(runs[run][s], runs[0][s]) << "deactivated " << deactivate << ", run " << run << ", step " << s;
+  }
+}
+
 TEST_F(Physics3DTest, RaysAndOverlapsHonourLayersAndTriggers) {
   GameObject& near = engine->CreateObject("near");
   near.SetLayer(3);
@@ -295,6 +332,31 @@ TEST_F(Physics3DTest, CompoundBodyReportsTheChildColliderAndItsBody) {
   EXPECT_EQ(rootCounter.collisionEnters, 1);
   EXPECT_EQ(partCounter.collisionEnters, 1);
   EXPECT_LT(part.GetTransform().Position().y, 1.0f);
+}
+
+TEST_F(Physics3DTest, DestroyingOneColliderOfABodyKeepsTheBodyInTheWorld) {
+  // A collider being destroyed is still enabled while its disable callback runs; the body must be
+  // rebuilt without it, not left out of the world.
+  enum Way { ImmediateObject, DeferredObject, ImmediateComponent };
+  for (Way way : {ImmediateObject, DeferredObject, ImmediateComponent}) {
+    GameObject& root = engine->CreateObject("root");
+    root.GetTransform().SetPosition(Vec3(0, 10, 0));
+    root.AddComponent<SphereCollider>();
+    auto& rb = root.AddComponent<Rigidbody>();
+    GameObject& part = engine->CreateObject("part", root.GetTransform());
+    part.GetTransform().SetLocalPosition(Vec3(2, 0, 0));
+    auto& box = part.AddComponent<BoxCollider>();
+    Run(1);
+    if (way == ImmediateObject) engine->DestroyImmediate(part);
+    if (way == DeferredObject) engine->Destroy(part);
+    if (way == ImmediateComponent) engine->DestroyImmediate(box);
+    Run(1);
+    EXPECT_EQ(rb.Colliders().size(), 1u) << "way " << way;
+    const float y = rb.Position().y;
+    Run(10);
+    EXPECT_LT(rb.Position().y, y - 0.1f) << "the body stopped falling, way " << way;
+    engine->DestroyImmediate(root);
+  }
 }
 
 TEST_F(Physics3DTest, FastSmallBallDoesNotPassThroughAThinWall) {
