@@ -313,6 +313,13 @@ class Expander {
     }
     if (nameOverride) d.name = *nameOverride;
     d.path = path;
+    ComponentsAndChildren(doc, j, ptr, scope, path, d);
+    return d;
+  }
+
+  // Appends the "components" and "children" written on `j` (an object, or an instance adding its own).
+  void ComponentsAndChildren(const JsonDocument& doc, const Json& j, const std::string& ptr,
+                             const std::shared_ptr<const Scope>& scope, const std::string& path, ObjectDesc& d) {
     if (j.contains("components")) {
       const Json& cs = j["components"];
       std::string cptr = PointerAppend(ptr, "components");
@@ -329,7 +336,6 @@ class Expander {
         for (std::size_t i = 0; i < ch.size(); ++i)
           if (auto c = Object(doc, ch[i], PointerAppend(cptr, i), scope, path, nullptr)) d.children.push_back(std::move(*c));
     }
-    return d;
   }
 
   static ObjectDesc* FindDesc(ObjectDesc& d, const std::string& fullId) {
@@ -393,22 +399,7 @@ class Expander {
     if (j.contains("overrides")) Overrides(doc, j["overrides"], PointerAppend(ptr, "overrides"), scope, *tscope, *d, file);
     // An instance may add components and children of its own after the template's; they are read in the
     // instance's file, like any object written there.
-    if (j.contains("components")) {
-      const Json& cs = j["components"];
-      std::string cptr = PointerAppend(ptr, "components");
-      if (!cs.is_array()) _report.Add({&doc, cptr}, path, "", "", "components: expected an array");
-      else
-        for (std::size_t i = 0; i < cs.size(); ++i)
-          if (auto c = Component(doc, cs[i], PointerAppend(cptr, i), scope, path)) d->components.push_back(std::move(*c));
-    }
-    if (j.contains("children")) {
-      const Json& ch = j["children"];
-      std::string cptr = PointerAppend(ptr, "children");
-      if (!ch.is_array()) _report.Add({&doc, cptr}, path, "", "", "children: expected an array");
-      else
-        for (std::size_t i = 0; i < ch.size(); ++i)
-          if (auto c = Object(doc, ch[i], PointerAppend(cptr, i), scope, path, nullptr)) d->children.push_back(std::move(*c));
-    }
+    ComponentsAndChildren(doc, j, ptr, scope, path, *d);
     return d;
   }
 
