@@ -17,8 +17,8 @@ void InstallEngineModules(Engine& engine) {
   InstallPhysics3D(engine);
   InstallPhysics2D(engine);
   engine.AddSystem(std::make_unique<TweenSystem>(engine));
-  RegisterRender(engine.Registry());
-  RegisterInterface(engine.Registry());
+  RegisterRender(engine.GetRegistry());
+  RegisterInterface(engine.GetRegistry());
   engine.AddSystem(std::make_unique<InterfaceSystem>(engine));
   engine.AddSystem(std::make_unique<RenderDataSystem>(engine));
   TemplateLibrary::Of(engine);

@@ -37,7 +37,7 @@ void PrintLoadErrors(const SceneLoadException& e, std::ostream& err) {
 
 std::unique_ptr<Engine> CreateGameEngine(const Options& options, std::ostream& out) {
   auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->Registry());
+  game::RegisterGameComponents(engine->GetRegistry());
   engine->GetRandom().Seed(options.seed);
   for (auto& what : options.trace)
     if (what == "events")
@@ -67,9 +67,9 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   try {
     if (!options.scenePath.empty()) {
       if (!std::filesystem::is_regular_file(options.scenePath)) throw UsageError(options.scenePath + ": no such scene file");
-      engine->Scenes().SetBuildList({SceneFileEntry(options.scenePath)});
+      engine->GetScenes().SetBuildList({SceneFileEntry(options.scenePath)});
     } else {
-      engine->Scenes().SetBuildList(LoadBuildList(BuildListPath(options)));
+      engine->GetScenes().SetBuildList(LoadBuildList(BuildListPath(options)));
     }
     for (long i = 0; i < options.frames; ++i) engine->Step(options.frameTime);
   } catch (const SceneLoadException& e) {
@@ -77,13 +77,13 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
     return 1;
   }
   const Time& t = engine->GetTime();
-  Scene& scene = engine->Scenes().ActiveScene();
+  Scene& scene = engine->GetScenes().ActiveScene();
   out << std::fixed << std::setprecision(2);
   out << "mowball headless: " << t.FrameCount() << " frames of " << std::setprecision(4) << options.frameTime
       << " s (" << std::setprecision(2) << t.TimeSinceStart() << " s simulated), seed " << options.seed << "\n";
   out << "  scene: " << scene.Name() << " (build index " << scene.BuildIndex() << "), " << engine->ObjectCount()
       << " objects\n";
-  KeyValueStore& store = engine->Store();
+  KeyValueStore& store = engine->GetStore();
   out << "  progress (" << storePath << "): money " << store.GetFloat("playerMoney", 0) << ", income "
       << store.GetFloat("moneyDelta", 0.1f) << ", clones per cloner " << store.GetInt("cloneDelta", 5) << "\n";
   return 0;

@@ -503,7 +503,7 @@ class Builder final : public FieldLoadContext {
     go->SetLayer(d.layer);
     go->GetTransform().SetLocal(d.position, EulerZXY(d.rotation), d.scale);
     if (!d.fullId.empty()) _objects[d.fullId] = go;
-    const ComponentRegistry& registry = _engine.Registry();
+    const ComponentRegistry& registry = _engine.GetRegistry();
     for (const ComponentDesc& cd : d.components) {
       const ComponentType* type = registry.Find(cd.type);
       if (!type) {
@@ -530,7 +530,7 @@ class Builder final : public FieldLoadContext {
       auto created = _created.find(&cd);
       if (created == _created.end()) continue;
       Component& c = *created->second;
-      const ComponentType& type = *_engine.Registry().Find(cd.type);
+      const ComponentType& type = *_engine.GetRegistry().Find(cd.type);
       std::set<std::string, std::less<>> given;
       for (auto& [name, value] : cd.fields) {
         const FieldInfo* field = type.FindField(name);
@@ -594,7 +594,7 @@ class Builder final : public FieldLoadContext {
       for (auto& cd : d.components) {
         auto created = _created.find(&cd);
         if (created == _created.end()) continue;
-        const ComponentType* type = _engine.Registry().Find(cd.type);
+        const ComponentType* type = _engine.GetRegistry().Find(cd.type);
         if (!type || !type->check) continue;
         check.object = &d;
         check.component = &cd;
@@ -644,7 +644,7 @@ class Builder final : public FieldLoadContext {
       std::string full = _scope->Resolve(id);
       if (auto it = _components.find(full); it != _components.end()) {
         Component* c = it->second;
-        const ComponentType* ct = _engine.Registry().Find(*c);
+        const ComponentType* ct = _engine.GetRegistry().Find(*c);
         if (named && ct && ct->name != *named) throw FieldError("component " + Quoted(id) + " is a " + ct->name + ", not a " + *named);
         if (!accepts(*c)) throw FieldError("component " + Quoted(id) + " is a " + (ct ? ct->name : "component") + "; this field holds a " + wanted);
         return c;
@@ -660,7 +660,7 @@ class Builder final : public FieldLoadContext {
       if (*named == "Transform") {
         c = &object->GetTransform();
       } else {
-        const ComponentType* ct = _engine.Registry().Find(*named);
+        const ComponentType* ct = _engine.GetRegistry().Find(*named);
         if (!ct) throw FieldError("unknown component type " + Quoted(*named));
         for (auto& owned : object->Components())
           if (std::type_index(typeid(*owned)) == ct->type) {
@@ -696,7 +696,7 @@ class Builder final : public FieldLoadContext {
         return;  // the field's own load has said what is wrong with the target
       }
       const std::string op = v["operation"].get<std::string>();
-      const ComponentType* type = _engine.Registry().Find(*target);
+      const ComponentType* type = _engine.GetRegistry().Find(*target);
       if (type && type->operations.count(op)) return;
       std::string message = at + "operation: ";
       if (!type) {
@@ -720,7 +720,7 @@ class Builder final : public FieldLoadContext {
   }
 
   std::string TypeName(const std::type_info& type) const {
-    if (const ComponentType* ct = _engine.Registry().Find(std::type_index(type))) return ct->name;
+    if (const ComponentType* ct = _engine.GetRegistry().Find(std::type_index(type))) return ct->name;
     if (type == typeid(Transform)) return "Transform";
     if (type == typeid(Component)) return "component";
     return "component of the field's type";

@@ -75,7 +75,7 @@ class Writer final : public FieldSaveContext {
     Json components = Json::array();
     for (auto& c : o.Components()) {
       if (c.get() == &t) continue;
-      const ComponentType* type = _engine.Registry().Find(*c);
+      const ComponentType* type = _engine.GetRegistry().Find(*c);
       if (!type) throw std::runtime_error("cannot write '" + o.Name() + "': a component of class " + typeid(*c).name() + " is not registered");
       Json cj = {{"type", type->name}};
       if (auto it = _componentIds.find(c.get()); it != _componentIds.end()) cj["id"] = it->second;
@@ -104,7 +104,7 @@ class Writer final : public FieldSaveContext {
     const GameObject& owner = component->GetGameObject();
     std::string type;
     if (dynamic_cast<const Transform*>(component)) type = "Transform";
-    else if (const ComponentType* ct = _engine.Registry().Find(*component)) type = ct->name;
+    else if (const ComponentType* ct = _engine.GetRegistry().Find(*component)) type = ct->name;
     else throw std::runtime_error("cannot write a reference to an unregistered component on '" + owner.Name() + "'");
     Json j = ObjectRef(&owner);
     j["component"] = type;

@@ -144,7 +144,7 @@ void RegisterPhysics2D(ComponentRegistry& registry) {
 
 void InstallPhysics2D(Engine& engine) {
   engine.AddSystem(std::make_unique<Physics2D>());
-  RegisterPhysics2D(engine.Registry());
+  RegisterPhysics2D(engine.GetRegistry());
 }
 
 }  // namespace engine

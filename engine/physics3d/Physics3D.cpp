@@ -170,7 +170,7 @@ void RegisterPhysics3D(ComponentRegistry& registry) {
 
 void InstallPhysics3D(Engine& engine) {
   engine.AddSystem(std::make_unique<Physics3D>());
-  RegisterPhysics3D(engine.Registry());
+  RegisterPhysics3D(engine.GetRegistry());
 }
 
 }  // namespace engine

@@ -22,7 +22,7 @@ Engine::~Engine() {
   }
 }
 
-KeyValueStore& Engine::Store() const {
+KeyValueStore& Engine::GetStore() const {
   if (!_store) throw std::logic_error("no key-value store has been set on the engine");
   return *_store;
 }

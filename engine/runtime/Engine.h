@@ -50,14 +50,14 @@ class Engine {
   const Time& GetTime() const { return _time; }
   Input& GetInput() { return _input; }
   Random& GetRandom() { return _random; }
-  ComponentRegistry& Registry() { return _registry; }
-  SceneManager& Scenes() { return _scenes; }
-  RoutineScheduler& Routines() { return _routines; }
+  ComponentRegistry& GetRegistry() { return _registry; }
+  SceneManager& GetScenes() { return _scenes; }
+  RoutineScheduler& GetRoutines() { return _routines; }
   Screen& GetScreen() { return _screen; }
   const Screen& GetScreen() const { return _screen; }
 
   /// The persistent key-value store; throws std::logic_error when none has been set.
-  KeyValueStore& Store() const;
+  KeyValueStore& GetStore() const;
   void SetStore(std::unique_ptr<KeyValueStore> store);
 
   /// Input comes from here from the next frame on (nullptr: no input).

@@ -108,7 +108,7 @@ void RoutineScheduler::RunDue() {
         Resume(*e);
       } else {
         e->cancelled = true;  // a delayed call runs once
-        if (!_engine.Registry().Invoke(*e->owner, e->operation))
+        if (!_engine.GetRegistry().Invoke(*e->owner, e->operation))
           Log::Error("delayed call on '" + e->owner->GetGameObject().Name() + "': no operation named '" + e->operation + "'");
       }
     }

@@ -21,13 +21,13 @@ void Component::StartRoutine(Routine routine) {
     Log::Warning("routine not started: '" + _gameObject->Name() + "' is not active");
     return;
   }
-  GetEngine().Routines().Start(*this, std::move(routine));
+  GetEngine().GetRoutines().Start(*this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { GetEngine().Routines().StopRoutines(*this); }
+void Component::StopAllRoutines() { GetEngine().GetRoutines().StopRoutines(*this); }
 
 void Component::CallLater(std::string_view operation, float delaySeconds) {
-  GetEngine().Routines().CallLater(*this, std::string(operation), delaySeconds);
+  GetEngine().GetRoutines().CallLater(*this, std::string(operation), delaySeconds);
 }
 
 }  // namespace engine

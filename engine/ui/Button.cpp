@@ -12,7 +12,7 @@ void Button::Click() {
   for (std::size_t i = 0; i < bindings.size(); ++i) {
     Component* target = bindings[i].target.Get();
     if (!target) continue;
-    ComponentRegistry& registry = GetEngine().Registry();
+    ComponentRegistry& registry = GetEngine().GetRegistry();
     if (!registry.Invoke(*target, bindings[i].operation)) {
       const ComponentType* type = registry.Find(*target);
       throw std::runtime_error("Button '" + GetGameObject().Name() + "', onClick[" + std::to_string(i) + "]: component " +

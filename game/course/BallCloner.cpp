@@ -37,7 +37,7 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
   else
     _noHub.Warn(*this, "no event hub in the scene; the cloner's hit is not reported");
 
-  engine::KeyValueStore& store = engine.Store();
+  engine::KeyValueStore& store = engine.GetStore();
   numberOfClones = store.GetInt(cloneDeltaPrefName, 5);
   _spawnedBalls = true;
 

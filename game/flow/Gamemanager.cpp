@@ -42,7 +42,7 @@ void Gamemanager::CloneCheck() {
 }
 
 void Gamemanager::IncomeUpgrade() {
-  engine::KeyValueStore& store = GetEngine().Store();
+  engine::KeyValueStore& store = GetEngine().GetStore();
   const int level = ClampUpgradeLevel(store.GetInt(incomeUpgradePricePrefName, ProgressDefaults::incomeUpgradePrice),
                                       _incomeUpgradePrices.size());
   if (IsMaxUpgradeLevel(level, _incomeUpgradePrices.size())) return;
@@ -54,7 +54,7 @@ void Gamemanager::IncomeUpgrade() {
 }
 
 void Gamemanager::BallClonerUpgrade() {
-  engine::KeyValueStore& store = GetEngine().Store();
+  engine::KeyValueStore& store = GetEngine().GetStore();
   const int level = ClampUpgradeLevel(store.GetInt(ballUpgradePricePrefName, ProgressDefaults::ballUpgradePrice),
                                       _ballUpgradePrices.size());
   if (IsMaxUpgradeLevel(level, _ballUpgradePrices.size())) return;
@@ -66,16 +66,16 @@ void Gamemanager::BallClonerUpgrade() {
 }
 
 void Gamemanager::NextLevel() {
-  const int b = GetEngine().Scenes().ActiveScene().BuildIndex();
-  const int n = GetEngine().Scenes().SceneCountInBuildSettings();
+  const int b = GetEngine().GetScenes().ActiveScene().BuildIndex();
+  const int n = GetEngine().GetScenes().SceneCountInBuildSettings();
   // A scene that is not part of the build (b = -1) has no successor; the first level follows it.
   Load(b >= 0 && b < n - 1 ? b + 1 : 1);
 }
 
-void Gamemanager::RestartLevel() { Load(GetEngine().Scenes().ActiveScene().BuildIndex()); }
+void Gamemanager::RestartLevel() { Load(GetEngine().GetScenes().ActiveScene().BuildIndex()); }
 
 void Gamemanager::Load(int buildIndex) {
-  engine::SceneManager& scenes = GetEngine().Scenes();
+  engine::SceneManager& scenes = GetEngine().GetScenes();
   if (buildIndex < 0 || buildIndex >= scenes.SceneCountInBuildSettings()) {
     _badBuild.Warn(*this, "cannot load build index " + std::to_string(buildIndex) + ": the build has " +
                               std::to_string(scenes.SceneCountInBuildSettings()) + " scenes");

@@ -12,13 +12,13 @@ void Splash::OnFirstFrame() {
 }
 
 void Splash::StartGame() {
-  engine::SceneManager& scenes = GetEngine().Scenes();
+  engine::SceneManager& scenes = GetEngine().GetScenes();
   const int count = scenes.SceneCountInBuildSettings();
   if (count < 2) {
     _noLevels.Warn(*this, "the build has no level after the boot scene; nothing to load");
     return;
   }
-  int level = GetEngine().Store().GetInt(ProgressKeys::lastScene, ProgressDefaults::lastScene);
+  int level = GetEngine().GetStore().GetInt(ProgressKeys::lastScene, ProgressDefaults::lastScene);
   // Index 0 is this boot scene: loading it would boot again and again.
   if (level < 1 || level >= count) {
     _badLastScene.Warn(*this, "stored lastScene " + std::to_string(level) + " is not a level of the build (1.." +

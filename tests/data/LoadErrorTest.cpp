@@ -53,8 +53,8 @@ TEST(SceneLoadErrors, EachProblemIsReportedWithFileLineObjectAndFieldAndNothingL
   for (const BrokenCase& c : kCases) {
     SCOPED_TRACE(c.file);
     Engine engine;
-    RegisterTestComponents(engine.Registry());
-    Scene& scene = engine.Scenes().CreateScene("target");
+    RegisterTestComponents(engine.GetRegistry());
+    Scene& scene = engine.GetScenes().CreateScene("target");
     std::size_t objectsBefore = engine.ObjectCount();
     std::vector<SceneLoadError> errors;
     try {
@@ -74,7 +74,7 @@ TEST(SceneLoadErrors, EachProblemIsReportedWithFileLineObjectAndFieldAndNothingL
 
 TEST(SceneLoadErrors, CheckingTheBrokenBuildReportsEveryFileAndBuildsNothing) {
   Engine engine;
-  RegisterTestComponents(engine.Registry());
+  RegisterTestComponents(engine.GetRegistry());
   std::ostringstream out;
   int problems = CheckBuild(engine, Fixture("broken/build.json"), out);
   std::size_t expected = 0;
@@ -118,8 +118,8 @@ TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {
     std::string path = dir + "/" + c.name;
     if (!c.text.empty()) std::ofstream(path, std::ios::binary) << c.text;
     Engine engine;
-    RegisterTestComponents(engine.Registry());
-    Scene& scene = engine.Scenes().CreateScene("target");
+    RegisterTestComponents(engine.GetRegistry());
+    Scene& scene = engine.GetScenes().CreateScene("target");
     try {
       LoadSceneFile(engine, scene, path);
       ADD_FAILURE() << "loaded without an error";
@@ -147,8 +147,8 @@ TEST(SceneLoadErrors, ATemplateThatFailsTakesTheTemplatesLoadedForItAlong) {
   write("first.json", R"({"objects": [{"id": "r", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/broken.json"}}}]}]})");
   write("second.json", R"({"objects": [{"id": "r", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/sound.json"}}}]}]})");
   Engine engine;
-  RegisterTestComponents(engine.Registry());
-  Scene& scene = engine.Scenes().CreateScene("target");
+  RegisterTestComponents(engine.GetRegistry());
+  Scene& scene = engine.GetScenes().CreateScene("target");
   EXPECT_THROW(LoadSceneFile(engine, scene, dir + "/first.json"), SceneLoadException);
   EXPECT_EQ(engine.ObjectCount(), 0u);
   try {

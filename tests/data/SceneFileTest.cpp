@@ -39,17 +39,17 @@ void ExpectNear(Vec3 a, Vec3 b) {
 class SceneFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterTestComponents(engine.Registry());
-    engine.Scenes().SetBuildList(LoadBuildList(Fixture("build.json")));
-    engine.Scenes().LoadSceneImmediate(0);
-    scene = &engine.Scenes().ActiveScene();
+    RegisterTestComponents(engine.GetRegistry());
+    engine.GetScenes().SetBuildList(LoadBuildList(Fixture("build.json")));
+    engine.GetScenes().LoadSceneImmediate(0);
+    scene = &engine.GetScenes().ActiveScene();
   }
   Engine engine;
   Scene* scene = nullptr;
 };
 
 TEST_F(SceneFileTest, BuildListNamesScenesInOrder) {
-  auto& build = engine.Scenes().BuildList();
+  auto& build = engine.GetScenes().BuildList();
   ASSERT_EQ(build.size(), 2u);
   EXPECT_EQ(build[0].name, "showcase");
   EXPECT_EQ(build[1].name, "empty");
@@ -107,7 +107,7 @@ TEST_F(SceneFileTest, ObjectsTransformsAndEveryFieldKind) {
 
   // Button bindings call the named operation on the target.
   ASSERT_EQ(p.onClick.size(), 1u);
-  EXPECT_TRUE(engine.Registry().Invoke(*p.onClick[0].target, p.onClick[0].operation));
+  EXPECT_TRUE(engine.GetRegistry().Invoke(*p.onClick[0].target, p.onClick[0].operation));
   EXPECT_EQ(fence.GetComponent<Probe>()->pings, 1);
 }
 
@@ -184,8 +184,8 @@ TEST_F(SceneFileTest, TemplateReferencesGiveOneCachedTemplateObjectThatCopiesCle
 
 TEST(SceneFileRoundTrip, EveryFieldTypeSurvivesWriteAndLoad) {
   Engine engine;
-  RegisterTestComponents(engine.Registry());
-  Scene& first = engine.Scenes().CreateScene("first");
+  RegisterTestComponents(engine.GetRegistry());
+  Scene& first = engine.GetScenes().CreateScene("first");
   GameObject& tmpl = TemplateLibrary::Of(engine).Load(Fixture("templates/ball.json"), Fixture(""));
 
   GameObject& a = engine.CreateObject("A", &first);
@@ -222,7 +222,7 @@ TEST(SceneFileRoundTrip, EveryFieldTypeSurvivesWriteAndLoad) {
   std::string file = (std::filesystem::temp_directory_path() / "mowball_roundtrip.json").string();
   WriteSceneFile(engine, first, file);
 
-  Scene& second_scene = engine.Scenes().CreateScene("second");
+  Scene& second_scene = engine.GetScenes().CreateScene("second");
   auto roots = LoadSceneFile(engine, second_scene, file, {Fixture(""), true});
   std::remove(file.c_str());
   ASSERT_EQ(roots.size(), 2u);
@@ -276,7 +276,7 @@ TEST(SceneFileRoundTrip, EveryFieldTypeSurvivesWriteAndLoad) {
 
 TEST(SceneFileWriter, RefusesReferencesOutsideTheWrittenObjects) {
   Engine engine;
-  RegisterTestComponents(engine.Registry());
+  RegisterTestComponents(engine.GetRegistry());
   GameObject& a = engine.CreateObject("A");
   GameObject& outside = engine.CreateObject("Outside");
   a.AddComponent<Probe>().target = &outside;
@@ -285,11 +285,11 @@ TEST(SceneFileWriter, RefusesReferencesOutsideTheWrittenObjects) {
 
 TEST(SceneFileCheck, TheFixtureBuildChecksCleanWithoutBuildingAnything) {
   Engine engine;
-  RegisterTestComponents(engine.Registry());
+  RegisterTestComponents(engine.GetRegistry());
   std::ostringstream out;
   EXPECT_EQ(CheckBuild(engine, Fixture("build.json"), out), 0) << out.str();
   EXPECT_NE(out.str().find("checked 2 scenes"), std::string::npos);
-  EXPECT_TRUE(engine.Scenes().LoadedScenes().empty() || engine.AllRoots().empty());
+  EXPECT_TRUE(engine.GetScenes().LoadedScenes().empty() || engine.AllRoots().empty());
 }
 
 }  // namespace
@@ -310,10 +310,10 @@ TEST(SceneFileInstances, AnInstanceCanAddComponentsAndChildrenOfItsOwn) {
      "children": [{"id": "extra", "components": [{"type": "Probe", "fields": {"count": 3, "target": {"ref": "target"}}}]}]}
   ]})");
   Engine engine;
-  RegisterTestComponents(engine.Registry());
-  engine.Scenes().SetBuildList(LoadBuildList((dir / "build.json").string()));
-  engine.Scenes().LoadSceneImmediate(0);
-  Scene& scene = engine.Scenes().ActiveScene();
+  RegisterTestComponents(engine.GetRegistry());
+  engine.GetScenes().SetBuildList(LoadBuildList((dir / "build.json").string()));
+  engine.GetScenes().LoadSceneImmediate(0);
+  Scene& scene = engine.GetScenes().ActiveScene();
   GameObject& cloner = *Root(scene, "cloner");
   ASSERT_EQ(cloner.Components().size(), 3u) << "transform, the template's Probe, then the added Marker";
   EXPECT_EQ(cloner.GetComponent<Probe>()->count, 1);

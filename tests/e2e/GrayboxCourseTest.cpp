@@ -52,16 +52,16 @@ class GrayboxCourse : public ::testing::Test {
   Played Play(int frames, const std::string& input) {
     std::ostringstream trace;
     auto engine = CreateEngine();
-    game::RegisterGameComponents(engine->Registry());
+    game::RegisterGameComponents(engine->GetRegistry());
     GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
     engine->AddSystem(std::make_unique<game::EventTrace>(trace));
     engine->SetStore(OpenMemoryStore());
     engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
-    engine->Scenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
     engine->RunFrames(frames, 1.0f / 60);
     Played p;
     p.events = Lines(trace.str());
-    p.money = engine->Store().GetFloat("playerMoney", 0);
+    p.money = engine->GetStore().GetFloat("playerMoney", 0);
     for (auto& e : p.events) p.cloneCount += e.find("OnNewBallCreated Clone(Clone)") != std::string::npos;
     return p;
   }
@@ -111,11 +111,11 @@ TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
 
 TEST_F(GrayboxCourse, TheCameraHandsTheAimToTheClosestSlowedBallAndTheSecondLaunchStartsThere) {
   auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->Registry());
+  game::RegisterGameComponents(engine->GetRegistry());
   GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
   engine->SetStore(OpenMemoryStore());
   engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("two_launches.txt"))));
-  engine->Scenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
   engine->RunFrames(415, 1.0f / 60);  // just before the second press at 7.0 s
 
   std::vector<game::BallLaunchController*> aimed;
@@ -141,11 +141,11 @@ TEST_F(GrayboxCourse, TheCameraHandsTheAimToTheClosestSlowedBallAndTheSecondLaun
 TEST_F(GrayboxCourse, ARestartLeavesOnlyTheNewCoursesHandlers) {
   using game::EventsManager;
   auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->Registry());
+  game::RegisterGameComponents(engine->GetRegistry());
   engine->SetStore(OpenMemoryStore());
-  engine->Scenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
   engine->RunFrames(70, 1.0f / 60);  // boot waits a second, then the course is loaded
-  ASSERT_EQ(engine->Scenes().ActiveScene().BuildIndex(), 1);
+  ASSERT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 1);
   auto counts = [] {
     return std::vector<std::size_t>{
         EventsManager::OnClonerBallHit.Count(),     EventsManager::OnNewBallCreated.Count(),

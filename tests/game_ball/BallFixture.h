@@ -93,7 +93,7 @@ class BallFixture : public ::testing::Test {
 
   void Build(const BallOptions& o = {}) {
     engine = CreateEngine();
-    RegisterGameComponents(engine->Registry());
+    RegisterGameComponents(engine->GetRegistry());
     engine->SetStore(OpenMemoryStore());
     auto source = std::make_unique<ScriptedInput>();
     input = source.get();

@@ -14,7 +14,7 @@ class BladeSpin : public ::testing::Test {
   BladeSpinController* blade = nullptr;
 
   void SetUp() override {
-    RegisterGameComponents(engine->Registry());
+    RegisterGameComponents(engine->GetRegistry());
     GameObject& ballObject = engine->CreateObject("Ball");
     GameObject& bladeObject = engine->CreateObject("Blade", ballObject.GetTransform());
     // Tilted: the blade's up is world (0, 0, 1), so the spin must not assume world up.
@@ -84,7 +84,7 @@ namespace {
 // Scene files bind buttons and fields by these names; a renamed one would silently unbind them.
 TEST_F(BallFixture, SceneDataReachesBallPiecesByTheirRegisteredNames) {
   Build();
-  const ComponentRegistry& registry = engine->Registry();
+  const ComponentRegistry& registry = engine->GetRegistry();
   for (const char* field : {"lineRenderer", "aimArrow", "shotPower", "rampTagName", "isClosestBall", "_isIdle"})
     EXPECT_NE(registry.Find("BallLaunchController")->FindField(field), nullptr) << field;
   EXPECT_NE(registry.Find("TouchPad")->FindField("Rotatable"), nullptr);

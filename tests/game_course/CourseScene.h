@@ -73,7 +73,7 @@ class EventLog : public Behaviour {
   }
   void ClonerBallHit(GameObject* o) {
     if (moneyAtClonerHit < 0) {
-      moneyAtClonerHit = GetEngine().Store().GetFloat("playerMoney", 0);
+      moneyAtClonerHit = GetEngine().GetStore().GetFloat("playerMoney", 0);
       clonesAtClonerHit = 0;
       for (auto* c : GetEngine().FindAll<BallIdentifier>(true))
         if (c->GetGameObject().CompareTag("Clone")) ++clonesAtClonerHit;
@@ -110,7 +110,7 @@ struct CourseTest : ::testing::Test {
   void SetUp() override {
     EventsManager::ClearAllEvents();
     Fence::ResetDecreaseWaitTime();
-    game::RegisterGameComponents(engine->Registry());
+    game::RegisterGameComponents(engine->GetRegistry());
     engine->SetStore(OpenMemoryStore());
     hub = &engine->CreateObject("Hub").AddComponent<EventsManager>();
     events = &engine->CreateObject("EventLog").AddComponent<EventLog>();
@@ -123,7 +123,7 @@ struct CourseTest : ::testing::Test {
 
   void Frames(int n, float dt = kFrame) { engine->RunFrames(n, dt); }
   double Now() const { return engine->GetTime().TimeSinceStart(); }
-  KeyValueStore& Store() { return engine->Store(); }
+  KeyValueStore& Store() { return engine->GetStore(); }
 
   /// Fills `root` with the ball layout: blade (0), aim pivot with tip (1), ground check (2), label (3),
   /// trail (4); then the body, the collider and the ball components.

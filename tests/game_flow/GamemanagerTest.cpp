@@ -64,7 +64,7 @@ class FlowFixture : public ::testing::Test {
   /// (and the boot scene otherwise) holds a hub, a game manager, an event system and a probe.
   void Build(int scenes, bool withSplash = false, bool withHub = true) {
     engine = CreateEngine();
-    RegisterGameComponents(engine->Registry());
+    RegisterGameComponents(engine->GetRegistry());
     engine->SetStore(OpenMemoryStore());
     auto source = std::make_unique<ScriptedInput>();
     input = source.get();
@@ -86,14 +86,14 @@ class FlowFixture : public ::testing::Test {
       };
       build.push_back(std::move(e));
     }
-    engine->Scenes().SetBuildList(std::move(build));
+    engine->GetScenes().SetBuildList(std::move(build));
     engine->Start();
   }
-  void Open(int buildIndex) { engine->Scenes().LoadSceneImmediate(buildIndex); }
-  int ActiveIndex() { return engine->Scenes().ActiveScene().BuildIndex(); }
+  void Open(int buildIndex) { engine->GetScenes().LoadSceneImmediate(buildIndex); }
+  int ActiveIndex() { return engine->GetScenes().ActiveScene().BuildIndex(); }
   FlowProbe& Probe() { return *engine->FindAll<FlowProbe>().at(0); }
   EventsManager& Hub() { return *EventsManager::Instance; }
-  KeyValueStore& Store() { return engine->Store(); }
+  KeyValueStore& Store() { return engine->GetStore(); }
   void Pointer(InputEvent::Kind kind) {
     InputEvent e;
     e.kind = kind;
@@ -249,7 +249,7 @@ TEST_F(FlowFixture, KeyNameFieldsChooseTheStoreKeys) {
 TEST_F(FlowFixture, ButtonOperationsAreCallableByName) {
   Build(3);
   Open(1);
-  const ComponentRegistry& registry = engine->Registry();
+  const ComponentRegistry& registry = engine->GetRegistry();
   Gamemanager& manager = *engine->FindAll<Gamemanager>().at(0);
   for (const char* field : {"playerMoneyPrefName", "moneyDeltaPrefName", "incomeUpgradePricePrefName",
                             "ballUpgradePricePrefName", "cloneDeltaPrefName"})

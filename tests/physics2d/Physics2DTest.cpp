@@ -104,8 +104,8 @@ TEST_F(Physics2DTest, CallbackMayCreateBodiesAndKinematicBodyFollowsTransform) {
 }
 
 TEST_F(Physics2DTest, LocalWorldStepsOnlyWhenAskedAndGravityIsPerWorld) {
-  engine->Scenes().ActiveScene();
-  Scene& local = engine->Scenes().CreateScene("local2d", LocalPhysicsMode::Physics2D);
+  engine->GetScenes().ActiveScene();
+  Scene& local = engine->GetScenes().CreateScene("local2d", LocalPhysicsMode::Physics2D);
   Rigidbody2D& inLocal = Circle(Vec2(0, 10), &local);
   Rigidbody2D& inMain = Circle(Vec2(0, 10));
   Run(5);

@@ -205,7 +205,7 @@ TEST_F(Physics3DTest, WritingTheTransformTeleportsASleepingBody) {
 }
 
 TEST_F(Physics3DTest, GravityReachesSleepingBodiesAndSurvivesSceneLoads) {
-  engine->Scenes().SetBuildList({{"a", "", [](Engine&, Scene&) {}}, {"b", "", [](Engine&, Scene&) {}}});
+  engine->GetScenes().SetBuildList({{"a", "", [](Engine&, Scene&) {}}, {"b", "", [](Engine&, Scene&) {}}});
   engine->Start();
   Rigidbody& rb = Ball(Vec3(0, 0.5f, 0));
   Ground();
@@ -214,7 +214,7 @@ TEST_F(Physics3DTest, GravityReachesSleepingBodiesAndSurvivesSceneLoads) {
   physics.SetGravity(Vec3(0, 9.81f, 0));
   Run(10);
   EXPECT_GT(rb.Position().y, 0.6f);
-  engine->Scenes().LoadScene(1);
+  engine->GetScenes().LoadScene(1);
   Run(1);
   EXPECT_EQ(physics.Gravity(), Vec3(0, 9.81f, 0));
   Rigidbody& fresh = Ball(Vec3(0, 0, 0));
@@ -223,8 +223,8 @@ TEST_F(Physics3DTest, GravityReachesSleepingBodiesAndSurvivesSceneLoads) {
 }
 
 TEST_F(Physics3DTest, LocalWorldIsUntouchedByTheFrameAndAdvancedByItsOwnStep) {
-  engine->Scenes().ActiveScene();
-  Scene& local = engine->Scenes().CreateScene("local", LocalPhysicsMode::Physics3D);
+  engine->GetScenes().ActiveScene();
+  Scene& local = engine->GetScenes().CreateScene("local", LocalPhysicsMode::Physics3D);
   Rigidbody& inLocal = Ball(Vec3(0, 10, 0), &local);
   Rigidbody& inMain = Ball(Vec3(0, 10, 0));
   PhysicsScene3D handle = physics.GetPhysicsScene(local);
@@ -237,7 +237,7 @@ TEST_F(Physics3DTest, LocalWorldIsUntouchedByTheFrameAndAdvancedByItsOwnStep) {
   handle.SetGravity(Vec3(0));
   EXPECT_EQ(physics.Gravity(), Vec3(0, -9.81f, 0));
   // Moving an object into the local scene moves its body into that world.
-  engine->Scenes().MoveGameObjectToScene(inMain.GetGameObject(), local);
+  engine->GetScenes().MoveGameObjectToScene(inMain.GetGameObject(), local);
   float y = inMain.Position().y;
   Run(5);
   EXPECT_EQ(inMain.Position().y, y);
@@ -250,7 +250,7 @@ TEST_F(Physics3DTest, AResetRunInALocalWorldRepeatsBitForBit) {
   // velocity, in one world with the body kept, in another with it inactive outside runs (as a
   // prediction does).
   for (bool deactivate : {false, true}) {
-    Scene& local = engine->Scenes().CreateScene(deactivate ? "inactive" : "kept", LocalPhysicsMode::Physics3D);
+    Scene& local = engine->GetScenes().CreateScene(deactivate ? "inactive" : "kept", LocalPhysicsMode::Physics3D);
     for (int i = -5; i <= 5; ++i)
       for (int j = -5; j <= 5; ++j) {
         GameObject& tile = engine->CreateObject("tile", &local);
@@ -395,7 +395,7 @@ TEST_F(Physics3DTest, InstantiateCopiesBodyFieldsAndRegistryCreatesComponents) {
   Run(5);
   EXPECT_NEAR(rb->Velocity().y, 1, 1e-4f);
   for (const char* name : {"Rigidbody", "SphereCollider", "BoxCollider", "CapsuleCollider", "ConvexCollider"})
-    EXPECT_NE(engine->Registry().Find(name), nullptr) << name;
+    EXPECT_NE(engine->GetRegistry().Find(name), nullptr) << name;
 }
 
 }  // namespace

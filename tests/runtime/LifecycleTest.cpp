@@ -218,7 +218,7 @@ class Linker : public Behaviour {
 }  // namespace
 
 TEST_F(EngineTest, InstantiateCopiesFieldsRemapsInnerReferencesAndRunsCallbacksInsideTheCall) {
-  Linker::Register(engine.Registry());
+  Linker::Register(engine.GetRegistry());
   auto& outsider = engine.CreateObject("outsider");
   auto& tpl = engine.CreateTemplate("Ball");
   auto& tip = engine.CreateObject("tip", tpl.GetTransform());

@@ -30,7 +30,7 @@ struct RoutineTest : ::testing::Test {
   Timer* timer = nullptr;
   GameObject* obj = nullptr;
   void SetUp() override {
-    Timer::Register(engine.Registry());
+    Timer::Register(engine.GetRegistry());
     obj = &engine.CreateObject("t");
     timer = &obj->AddComponent<Timer>();
     engine.Step(0.02f);  // frame 1
@@ -48,7 +48,7 @@ TEST_F(RoutineTest, RoutineRunsToItsFirstWaitAndResumesWhenTheWaitHasPassed) {
   EXPECT_EQ(timer->resumedAt, (std::vector<long>{1, 16}));
   engine.RunFrames(15, 0.02f);
   EXPECT_EQ(timer->resumedAt, (std::vector<long>{1, 16, 31}));
-  EXPECT_EQ(engine.Routines().PendingRoutines(), 0u);
+  EXPECT_EQ(engine.GetRoutines().PendingRoutines(), 0u);
 }
 
 TEST_F(RoutineTest, ZeroWaitResumesInTheNextFrame) {
@@ -61,7 +61,7 @@ TEST_F(RoutineTest, ZeroWaitResumesInTheNextFrame) {
 TEST_F(RoutineTest, DeactivationStopsRoutinesAndReactivationDoesNotRestartThem) {
   timer->Go();
   obj->SetActive(false);
-  EXPECT_EQ(engine.Routines().PendingRoutines(), 0u);
+  EXPECT_EQ(engine.GetRoutines().PendingRoutines(), 0u);
   obj->SetActive(true);
   engine.RunFrames(40, 0.02f);
   EXPECT_EQ(timer->resumedAt.size(), 1u);
@@ -79,8 +79,8 @@ TEST_F(RoutineTest, DestroyCancelsRoutinesAndDelayedCalls) {
   timer->CallLater("Ping", 0.1f);
   engine.Destroy(*obj);
   engine.Step(0.02f);
-  EXPECT_EQ(engine.Routines().PendingRoutines(), 0u);
-  EXPECT_EQ(engine.Routines().PendingCalls(), 0u);
+  EXPECT_EQ(engine.GetRoutines().PendingRoutines(), 0u);
+  EXPECT_EQ(engine.GetRoutines().PendingCalls(), 0u);
   engine.RunFrames(30, 0.02f);  // nothing dangles
 }
 

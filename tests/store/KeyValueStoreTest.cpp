@@ -115,11 +115,11 @@ TEST(MemoryStore, EachStoreIsSeparateAndTheEngineHoldsOne) {
   EXPECT_EQ(b->GetInt("tutorial", 0), 0);
 
   Engine engine;
-  EXPECT_THROW(engine.Store(), std::logic_error);
+  EXPECT_THROW(engine.GetStore(), std::logic_error);
   engine.SetStore(std::move(a));
-  engine.Store().SetFloat("playerMoney", engine.Store().GetFloat("playerMoney", 0) + 5);
-  EXPECT_EQ(engine.Store().GetFloat("playerMoney", 0), 5.0f);
-  EXPECT_EQ(engine.Store().GetInt("tutorial", 0), 1);
+  engine.GetStore().SetFloat("playerMoney", engine.GetStore().GetFloat("playerMoney", 0) + 5);
+  EXPECT_EQ(engine.GetStore().GetFloat("playerMoney", 0), 5.0f);
+  EXPECT_EQ(engine.GetStore().GetInt("tutorial", 0), 1);
 }
 
 TEST_F(StoreFileTest, ValuesPersistAcrossReopenAndParentDirectoriesAreCreated) {

@@ -64,7 +64,7 @@ InputEvent Ev(InputEvent::Kind kind, Vec2 at, int id = 0) { return InputEvent{ki
 class InterfaceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    engine->Registry().Add<ClickCounter>("ClickCounter").Operation("Hit", &ClickCounter::Hit);
+    engine->GetRegistry().Add<ClickCounter>("ClickCounter").Operation("Hit", &ClickCounter::Hit);
     auto source = std::make_unique<ScriptedInput>();
     script = source.get();
     engine->SetInputSource(std::move(source));

@@ -37,7 +37,7 @@ class Ids : public FieldLoadContext {
 };
 
 void Load(Engine& engine, Component& c, const Json& fields, FieldLoadContext& ctx) {
-  const ComponentType* type = engine.Registry().Find(c);
+  const ComponentType* type = engine.GetRegistry().Find(c);
   ASSERT_NE(type, nullptr);
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     const FieldInfo* f = type->FindField(it.key());
@@ -56,12 +56,12 @@ class Counter : public Behaviour {
 
 TEST(SceneDataTest, FieldsLoadByTheirCodeNames) {
   auto engine = CreateEngine();
-  engine->Registry().Add<Counter>("Counter").Operation("Hit", &Counter::Hit);
+  engine->GetRegistry().Add<Counter>("Counter").Operation("Hit", &Counter::Hit);
   GameObject& camObject = engine->CreateObject("Cam");
   Camera& camera = camObject.AddComponent<Camera>();
   GameObject& shop = engine->CreateObject("Shop");
   Counter& counter = shop.AddComponent<Counter>();
-  Ids ids(engine->Registry());
+  Ids ids(engine->GetRegistry());
   ids.objects = {{1, &camObject}, {2, &shop}};
 
   GameObject& ui = engine->CreateObject("UI");
@@ -93,7 +93,7 @@ TEST(SceneDataTest, FieldsLoadByTheirCodeNames) {
   EXPECT_EQ(line.GetPosition(1), Vec3(1, 2, 3));
 
   // A wrong value names what was expected.
-  const FieldInfo* size = engine->Registry().Find("RectTransform")->FindField("sizeDelta");
+  const FieldInfo* size = engine->GetRegistry().Find("RectTransform")->FindField("sizeDelta");
   try {
     size->load(rect, Json::parse("[1]"), ids);
     FAIL() << "expected an error";
@@ -103,12 +103,12 @@ TEST(SceneDataTest, FieldsLoadByTheirCodeNames) {
   // Every component of both modules is registered.
   for (const char* name : {"Canvas", "CanvasGroup", "RectTransform", "Text", "Image", "Button", "EventSystem", "Camera",
                            "MeshRenderer", "LineRenderer", "ParticleSystem", "Light", "VirtualCamera", "VirtualCameraRig"})
-    EXPECT_NE(engine->Registry().Find(name), nullptr) << name;
+    EXPECT_NE(engine->GetRegistry().Find(name), nullptr) << name;
 }
 
 TEST(SceneDataTest, CopiesKeepFieldsAndRemapBindingsInsideTheCopy) {
   auto engine = CreateEngine();
-  engine->Registry().Add<Counter>("Counter").Operation("Hit", &Counter::Hit);
+  engine->GetRegistry().Add<Counter>("Counter").Operation("Hit", &Counter::Hit);
   Camera& camera = engine->CreateObject("Cam").AddComponent<Camera>();
   GameObject& panel = engine->CreateTemplate("Panel");
   panel.AddComponent<Canvas>().worldCamera = &camera;
