@@ -1,4 +1,5 @@
 #include "HeadlessRun.h"
+#include "GameSetup.h"
 
 #include <filesystem>
 #include <iomanip>

@@ -20,12 +20,30 @@ long ToLong(const std::string& s, const std::string& name, long min) {
   if (used != s.size() || v < min) throw std::invalid_argument(name + " needs a whole number >= " + std::to_string(min) + ", got '" + s + "'");
   return v;
 }
+// The window's options; true when `a` was one of them.
+bool ParseWindowOption(int argc, char** argv, int& i, const std::string& a, Options& o) {
+  if (a == "--window") o.window = true;
+  else if (a == "--screenshot") o.screenshotPath = Need(argc, argv, i, a);
+  else if (a == "--record") o.recordPath = Need(argc, argv, i, a);
+  else if (a == "--size") {
+    std::string v = Need(argc, argv, i, a);
+    std::size_t x = v.find('x');
+    if (x == std::string::npos) throw std::invalid_argument("--size needs WIDTHxHEIGHT such as 540x960, got '" + v + "'");
+    o.windowWidth = int(ToLong(v.substr(0, x), a + " width", 16));
+    o.windowHeight = int(ToLong(v.substr(x + 1), a + " height", 16));
+    if (o.windowWidth > 16384 || o.windowHeight > 16384)
+      throw std::invalid_argument("--size is at most 16384x16384, got '" + v + "'");
+  } else return false;
+  return true;
+}
 }  // namespace
 
 Options ParseOptions(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
+    if (a == "--frames") o.framesGiven = true;
+    if (ParseWindowOption(argc, argv, i, a, o)) continue;
     if (a == "--headless") o.headless = true;
     else if (a == "--help" || a == "-h") o.help = true;
     else if (a == "--check") o.check = true;
@@ -73,6 +91,10 @@ std::string UsageText() {
          "  --check             validate every scene of the build and its templates, then exit\n"
          "  --trace events      print every game event as it is raised: frame, event, argument\n"
          "  --trace-ignore EV   leave event EV out of the trace (e.g. OnPassClosestBall, raised every frame)\n"
+         "  --window            open a window (the default where there is a display); without one, exit 2\n"
+         "  --size WxH          window size (default 540x960)\n"
+         "  --screenshot FILE   window: write the last frame as PNG (use with --frames)\n"
+         "  --record FILE       window: write the played input as an --input file that replays it\n"
          "  --help              this text\n";
 }
 

@@ -19,6 +19,13 @@ struct Options {
   bool check = false;           // validate every scene of the build and exit
   std::vector<std::string> trace;  // what to trace ("events")
   std::vector<std::string> traceIgnore;  // events the trace leaves out
+  // The window.
+  bool window = false;          // --window: a window or nothing
+  bool framesGiven = false;     // --frames was given: a window closes after that many frames
+  int windowWidth = 540;        // window size in window units (portrait by default)
+  int windowHeight = 960;
+  std::string screenshotPath;   // after the last frame, the window's picture as PNG
+  std::string recordPath;       // the played input, written as a scripted-input file
 };
 
 /// Parses argv; throws std::invalid_argument with a one-line message on a bad option.

@@ -3,9 +3,35 @@
 #include <exception>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 
 #include "HeadlessRun.h"
 #include "Options.h"
+#ifdef MOWBALL_WINDOW
+#include "WindowRun.h"
+#endif
+
+namespace {
+
+// A window where one can be opened (or was asked for), else the headless run.
+int Run(const mowball::Options& options) {
+  bool wantsWindowOutput = !options.screenshotPath.empty() || !options.recordPath.empty();
+  if (options.headless || options.check) {
+    if (wantsWindowOutput) throw mowball::UsageError("--screenshot and --record need a window, not --headless");
+    return mowball::RunHeadless(options, std::cout, std::cerr);
+  }
+#ifdef MOWBALL_WINDOW
+  std::string why;
+  if (mowball::StartWindowSystem(why)) return mowball::RunWindow(options, std::cout, std::cerr);
+  if (options.window || wantsWindowOutput)
+    throw mowball::UsageError("no display to open a window on (" + why + "); run with --headless");
+#else
+  if (options.window || wantsWindowOutput) throw mowball::UsageError("this build has no window; run with --headless");
+#endif
+  return mowball::RunHeadless(options, std::cout, std::cerr);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   mowball::Options options;
@@ -20,7 +46,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   try {
-    return mowball::RunHeadless(options, std::cout, std::cerr);
+    return Run(options);
   } catch (const mowball::UsageError& e) {
     std::fprintf(stderr, "mowball: %s\n", e.what());
     return 2;

@@ -1,6 +1,10 @@
 #pragma once
-// Draws one of the built-in primitive shapes, unit-sized in the object's local space, in one colour.
-// Hiding an object is its active flag; the renderer's own switch only turns the drawing off.
+// Draws one of the built-in primitive shapes, unit-sized in the object's local space, in one colour, or
+// the convex hull of a list of points (the same points a ConvexCollider takes, so a ramp is drawn as it
+// collides). Hiding an object is its active flag; the renderer's own switch only turns the drawing off.
+#include <string>
+#include <vector>
+
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -14,6 +18,11 @@ class MeshRenderer : public Behaviour {
  public:
   PrimitiveType primitive = PrimitiveType::Cube;
   Color color;
+  /// When not empty, the convex hull of these points (object space) is drawn instead of the primitive.
+  std::vector<Vec3> points;
+  /// A PNG under assets/ (for example "textures/arrow.png") drawn unlit on a Quad or a Plane, tinted by
+  /// `color`; empty: flat colour.
+  std::string texture;
 };
 
 }  // namespace engine

@@ -17,7 +17,9 @@ void RegisterRender(ComponentRegistry& registry) {
       .Field("nearClipPlane", &Camera::nearClipPlane)
       .Field("farClipPlane", &Camera::farClipPlane)
       .Field("backgroundColor", &Camera::backgroundColor);
-  registry.Add<MeshRenderer>("MeshRenderer").Field("primitive", &MeshRenderer::primitive).Field("color", &MeshRenderer::color);
+  registry.Add<MeshRenderer>("MeshRenderer").Field("primitive", &MeshRenderer::primitive).Field("color", &MeshRenderer::color)
+      .Field("points", &MeshRenderer::points)
+      .Field("texture", &MeshRenderer::texture);
   registry.Add<LineRenderer>("LineRenderer")
       .Field("positions", &LineRenderer::positions)
       .Field("useWorldSpace", &LineRenderer::useWorldSpace)

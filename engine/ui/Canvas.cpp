@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -36,6 +37,12 @@ Vec2 Canvas::ScreenSize() const {
   return {float(s.width), float(s.height)};
 }
 
+float Canvas::ScaleFactor() const {
+  if (renderMode == RenderMode::WorldSpace || !IsRootCanvas()) return 1;
+  const CanvasScaler* scaler = GetGameObject().GetComponent<CanvasScaler>();
+  return scaler ? scaler->ScaleFactor(ScreenSize()) : 1;
+}
+
 std::optional<Vec2> Canvas::WorldToScreen(Vec3 worldPoint) const {
   if (IsPixelSpace()) return Vec2(worldPoint);
   Camera* camera = ProjectionCamera();
@@ -51,7 +58,7 @@ void Canvas::PlaceOnScreen() {
   Quat rotation = IdentityQuat();
   if (IsPixelSpace()) {
     position = Vec3(ScreenSize() * 0.5f, 0);
-    scale = Vec3(1);
+    scale = Vec3(ScaleFactor());
   } else {
     const Camera& camera = *worldCamera;
     const Transform& ct = camera.GetTransform();
@@ -59,7 +66,7 @@ void Canvas::PlaceOnScreen() {
     float unit = 2 * planeDistance * std::tan(camera.fieldOfView * 0.5f * kDegToRad) / height;
     position = ct.Position() + ct.Forward() * planeDistance;
     rotation = ct.Rotation();
-    scale = Vec3(unit);
+    scale = Vec3(unit * ScaleFactor());
   }
   // Writing only on change keeps the pose version still while nothing moves.
   if (t.Position() != position || t.Rotation() != rotation) t.SetPositionAndRotation(position, rotation);

@@ -30,13 +30,17 @@ class Canvas : public Behaviour {
   bool IsPixelSpace() const;
   /// The camera that projects this canvas to the screen; nullptr for pixel-space canvases or when none exists.
   Camera* ProjectionCamera() const;
-  /// The screen size in canvas units.
+  /// The screen size in screen units (pixels of the engine's screen).
   Vec2 ScreenSize() const;
+  /// Screen units per canvas unit: a CanvasScaler's factor on a root canvas on the screen, else 1.
+  float ScaleFactor() const;
+  /// The screen measured in canvas units: the rectangle of a root canvas on the screen.
+  Vec2 CanvasSize() const { return ScreenSize() / ScaleFactor(); }
   /// The screen point (pixels) of a world point of this canvas's tree; nullopt behind the camera or without one.
   std::optional<Vec2> WorldToScreen(Vec3 worldPoint) const;
 
   /// For a root canvas: places it on the screen (overlay: world = pixels; camera space: in front of the
-  /// camera, scaled so a canvas unit covers one pixel) and lays out every element below it.
+  /// camera, scaled so a canvas unit covers ScaleFactor() pixels) and lays out every element below it.
   void UpdateLayout();
 
   /// Lays out after the camera rig has moved the camera, so the frame's end state is consistent.

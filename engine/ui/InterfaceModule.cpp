@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -19,6 +20,9 @@ void RegisterInterface(ComponentRegistry& registry) {
       .Field("worldCamera", &Canvas::worldCamera)
       .Field("planeDistance", &Canvas::planeDistance)
       .Field("sortingOrder", &Canvas::sortingOrder);
+  registry.Add<CanvasScaler>("CanvasScaler")
+      .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   registry.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha).Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   registry.Add<RectTransform>("RectTransform")
       .Field("anchorMin", &RectTransform::anchorMin)
@@ -32,7 +36,7 @@ void RegisterInterface(ComponentRegistry& registry) {
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("raycastTarget", &Text::raycastTarget);
-  registry.Add<Image>("Image").Field("color", &Image::color).Field("raycastTarget", &Image::raycastTarget);
+  registry.Add<Image>("Image").Field("color", &Image::color).Field("sprite", &Image::sprite).Field("raycastTarget", &Image::raycastTarget);
   registry.Add<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable).Operation("Click", &Button::Click);
   registry.Add<EventSystem>("EventSystem");
 }

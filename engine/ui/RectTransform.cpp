@@ -21,7 +21,7 @@ bool RectTransform::IsScreenCanvasRoot() const {
 Rect RectTransform::GetRect() const {
   // A root canvas on the screen is the screen, centred on its transform.
   if (IsScreenCanvasRoot()) {
-    Vec2 s = GetGameObject().GetComponent<Canvas>()->ScreenSize();
+    Vec2 s = GetGameObject().GetComponent<Canvas>()->CanvasSize();
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
   }
   Vec2 size = sizeDelta;

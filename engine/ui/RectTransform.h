@@ -2,8 +2,8 @@
 // The layout rectangle of an interface element, beside its object's Transform. Anchors (fractions of the
 // parent's rectangle), pivot and anchored position place the element in its parent; the event system and
 // the canvases write the result into the Transform's local position whenever these inputs change, so
-// code and tweens may move the Transform freely in between. Sizes are in canvas units (screen pixels on
-// overlay and camera-space canvases).
+// code and tweens may move the Transform freely in between. Sizes are in canvas units: on overlay and
+// camera-space canvases a unit covers the root canvas's scale factor in screen pixels (1 without a scaler).
 #include <array>
 #include <optional>
 

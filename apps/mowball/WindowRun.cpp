@@ -1,0 +1,198 @@
+#include "WindowRun.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+#include <SDL.h>
+
+#include "AssetFolder.h"
+#include "GameSetup.h"
+#include "HeadlessRun.h"
+#include "InputRecorder.h"
+#include "ScreenMapping.h"
+#include "WindowInput.h"
+#include "engine/data/BuildList.h"
+#include "engine/data/SceneFile.h"
+#include "engine/data/SceneLoadError.h"
+#include "engine/runtime/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "render_gl/Renderer.h"
+#include "render_gl/Screenshot.h"
+
+namespace mowball {
+namespace {
+
+using namespace engine;
+
+// At most this many frames are stepped between two drawings; a machine that cannot keep up then runs
+// the game slower than the wall clock, but every frame is still simulated.
+constexpr int kMaxFramesPerDrawing = 4;
+// Wall time beyond this much backlog is dropped (a stall, a suspended process).
+constexpr double kMaxBacklogSeconds = 0.25;
+
+std::string FontPath() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    fs::path beside = exe.parent_path() / "assets/fonts/DejaVuSans.ttf";
+    if (fs::is_regular_file(beside, ec)) return beside.string();
+  }
+  return MOWBALL_FONT_FILE;
+}
+
+struct SdlWindow {
+  SDL_Window* window = nullptr;
+  SDL_GLContext context = nullptr;
+  ~SdlWindow() {
+    if (context) SDL_GL_DeleteContext(context);
+    if (window) SDL_DestroyWindow(window);
+    SDL_Quit();
+  }
+};
+
+std::unique_ptr<InputSource> MakeInput(const Options& options, WindowInput*& live) {
+  live = nullptr;
+  std::unique_ptr<InputSource> source;
+  if (!options.inputPath.empty()) {
+    try {
+      source = std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(options.inputPath));
+    } catch (const std::runtime_error& e) {
+      throw UsageError(e.what());
+    }
+  } else {
+    auto window = std::make_unique<WindowInput>();
+    live = window.get();
+    source = std::move(window);
+  }
+  if (options.recordPath.empty()) return source;
+  char frameTime[32];
+  std::snprintf(frameTime, sizeof frameTime, "%.9g", double(options.frameTime));
+  std::string header = "Mowball input recorded in a window. Replay it with:\n  mowball --headless --input " +
+                       options.recordPath + " --seed " + std::to_string(options.seed) +
+                       (options.frameTime == Options{}.frameTime ? "" : std::string(" --frame-time ") + frameTime) +
+                       (options.scenePath.empty() ? "" : " --scene " + options.scenePath) +
+                       "\nPositions are on the 1080-unit-wide portrait screen the headless run uses.";
+  try {
+    return std::make_unique<InputRecorder>(std::move(source), options.recordPath, header);
+  } catch (const std::runtime_error& e) {
+    throw UsageError(e.what());
+  }
+}
+
+}  // namespace
+
+bool StartWindowSystem(std::string& why) {
+  // Touches arrive as finger events only, mouse as mouse events only: one path each, no doubles.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
+  why = SDL_GetError();
+  return false;
+}
+
+int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
+  SdlWindow sdl;
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // A recording keeps the portrait screen the headless replay uses, so its window keeps its size.
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI | (options.recordPath.empty() ? SDL_WINDOW_RESIZABLE : 0);
+  sdl.window = SDL_CreateWindow("Mowball", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.windowWidth,
+                                options.windowHeight, flags);
+  if (!sdl.window) {
+    err << "mowball: cannot open a window: " << SDL_GetError() << "\n";
+    return 2;
+  }
+  sdl.context = SDL_GL_CreateContext(sdl.window);
+  if (!sdl.context) {
+    err << "mowball: cannot get an OpenGL 3.3 context: " << SDL_GetError() << "\n";
+    return 2;
+  }
+  // Vsync for play; a run of fixed length (tests, screenshots) need not wait for the display.
+  SDL_GL_SetSwapInterval(options.framesGiven ? 0 : 1);
+
+  render_gl::Renderer renderer(FindAssetFolder(), FontPath());
+  auto engine = CreateGameEngine(options, out);
+  std::string storePath = options.storePath.empty() ? DefaultStorePath() : options.storePath;
+  engine->SetStore(OpenFileStore(storePath));
+  WindowInput* live = nullptr;
+  engine->SetInputSource(MakeInput(options, live));
+
+  int w = 0, h = 0;
+  SDL_GetWindowSize(sdl.window, &w, &h);
+  ScreenMapping mapping = ScreenMapping::ForWindow(w, h);
+  auto applyScreen = [&] {
+    engine->GetScreen().width = mapping.EngineWidth();
+    engine->GetScreen().height = mapping.EngineHeight();
+  };
+  applyScreen();
+
+  try {
+    if (!options.scenePath.empty()) {
+      if (!std::filesystem::is_regular_file(options.scenePath)) throw UsageError(options.scenePath + ": no such scene file");
+      engine->GetScenes().SetBuildList({SceneFileEntry(options.scenePath)});
+    } else {
+      engine->GetScenes().SetBuildList(LoadBuildList(BuildListPath(options)));
+    }
+
+    using Clock = std::chrono::steady_clock;
+    const double frameTime = options.frameTime;
+    double backlog = frameTime;  // the first frame runs at once
+    auto last = Clock::now();
+    int framesSinceDrawing = 0;
+    bool running = true, finished = false;
+    while (running) {
+      for (SDL_Event event; SDL_PollEvent(&event);) {
+        if (event.type == SDL_QUIT) running = false;
+        else if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) running = false;
+        else if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+          SDL_GetWindowSize(sdl.window, &w, &h);
+          mapping = ScreenMapping::ForWindow(w, h);
+        } else if (live) live->Handle(event, mapping);
+      }
+      if (!running) break;
+
+      auto now = Clock::now();
+      backlog = std::min(backlog + std::chrono::duration<double>(now - last).count(), kMaxBacklogSeconds);
+      last = now;
+      int stepped = 0;
+      while (backlog >= frameTime && stepped < kMaxFramesPerDrawing && !finished) {
+        applyScreen();
+        engine->Step(float(frameTime));
+        backlog -= frameTime;
+        ++stepped;
+        finished = options.framesGiven && engine->GetTime().FrameCount() >= options.frames;
+      }
+      framesSinceDrawing += stepped;
+      if (finished) running = false;
+      // Late: more frames are due at once, so drawing waits; the simulation never does.
+      bool late = backlog >= frameTime && framesSinceDrawing < kMaxFramesPerDrawing;
+      if (framesSinceDrawing == 0 || (late && !finished)) {
+        if (framesSinceDrawing == 0) SDL_Delay(1);
+        continue;
+      }
+      int fw = 0, fh = 0;
+      SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
+      renderer.Render(*engine, fw, fh);
+      if (finished && !options.screenshotPath.empty())
+        render_gl::WritePng(options.screenshotPath, fw, fh, render_gl::ReadFramebuffer(fw, fh));
+      SDL_GL_SwapWindow(sdl.window);
+      framesSinceDrawing = 0;
+    }
+  } catch (const SceneLoadException& e) {
+    for (const SceneLoadError& problem : e.Errors()) err << problem.ToString() << "\n";
+    return 1;
+  }
+  out << "mowball window: " << engine->GetTime().FrameCount() << " frames, scene " << engine->GetScenes().ActiveScene().Name()
+      << ", progress in " << storePath << "\n";
+  return 0;
+}
+
+}  // namespace mowball

@@ -1,0 +1,307 @@
+#include "render_gl/Renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <epoxy/gl.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/Log.h"
+#include "engine/physics3d/Physics3D.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/runtime/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "render_gl/FontAtlas.h"
+#include "render_gl/GlProgram.h"
+#include "render_gl/GlTexture.h"
+#include "render_gl/InstancedMeshes.h"
+#include "render_gl/Shaders.h"
+#include "render_gl/SpriteBatch.h"
+
+namespace render_gl {
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using engine::Vec3;
+
+// Ambient light from above and from below; the directional light adds to it.
+constexpr Vec3 kSkyAmbient{0.50f, 0.54f, 0.62f};
+constexpr Vec3 kGroundAmbient{0.28f, 0.26f, 0.22f};
+constexpr float kLightScale = 0.65f;
+
+const Vec2 kFullUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
+
+std::vector<std::uint8_t> SoftDiscPixels(int size) {
+  std::vector<std::uint8_t> rgba(std::size_t(size * size * 4), 255);
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      float dx = (float(x) + 0.5f) / float(size) * 2 - 1, dy = (float(y) + 0.5f) / float(size) * 2 - 1;
+      float r = std::sqrt(dx * dx + dy * dy);
+      float a = std::clamp(1 - r, 0.0f, 1.0f);
+      rgba[std::size_t((y * size + x) * 4 + 3)] = std::uint8_t(std::lround(255 * a * a * (3 - 2 * a)));
+    }
+  return rgba;
+}
+
+Color WithAlpha(Color c, float alphaFactor) {
+  c.a *= alphaFactor;
+  return c;
+}
+
+bool IsTextured(const engine::MeshRenderer& m) {
+  return !m.texture.empty() && m.points.empty() &&
+         (m.primitive == engine::PrimitiveType::Quad || m.primitive == engine::PrimitiveType::Plane);
+}
+
+}  // namespace
+
+Renderer::Renderer(std::string assetFolder, const std::string& fontPath)
+    : _assetFolder(std::move(assetFolder)),
+      _meshProgram(std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment)),
+      _spriteProgram(std::make_unique<GlProgram>("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment)),
+      _meshes(std::make_unique<InstancedMeshes>()),
+      _sprites(std::make_unique<SpriteBatch>(*_spriteProgram)),
+      _font(std::make_unique<FontAtlas>(fontPath)) {
+  std::vector<std::uint8_t> glyphs(std::size_t(_font->Width() * _font->Height() * 4), 255);
+  for (std::size_t i = 0; i < _font->Pixels().size(); ++i) glyphs[i * 4 + 3] = _font->Pixels()[i];
+  _fontTexture = std::make_unique<GlTexture>(_font->Width(), _font->Height(), glyphs);
+  _white = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
+  _softDisc = std::make_unique<GlTexture>(64, 64, SoftDiscPixels(64));
+}
+
+Renderer::~Renderer() = default;
+
+unsigned Renderer::TextureFor(const std::string& name) {
+  auto it = _textures.find(name);
+  if (it == _textures.end()) {
+    std::unique_ptr<GlTexture> texture;
+    try {
+      int w = 0, h = 0;
+      auto pixels = GlTexture::LoadPng(_assetFolder + "/" + name, w, h);
+      texture = std::make_unique<GlTexture>(w, h, pixels, true);
+    } catch (const std::runtime_error& e) {
+      engine::Log::Warning(std::string("renderer: ") + e.what() + "; drawing it in flat colour");
+    }
+    it = _textures.emplace(name, std::move(texture)).first;
+  }
+  return it->second ? it->second->Id() : _white->Id();
+}
+
+void Renderer::Render(engine::Engine& engine, int width, int height) {
+  _stats = {};
+  _sprites->ResetCounters();
+  glViewport(0, 0, width, height);
+  engine::Camera* camera = engine::Camera::Main(engine);
+  Color clear = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  glClearColor(clear.r, clear.g, clear.b, 1);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+
+  std::vector<engine::Canvas*> sceneCanvases, overlayCanvases;
+  for (engine::Canvas* c : engine.FindAll<engine::Canvas>())
+    if (c->IsRootCanvas() && c->Enabled()) (c->IsPixelSpace() ? overlayCanvases : sceneCanvases).push_back(c);
+  auto bySortingOrder = [](const engine::Canvas* a, const engine::Canvas* b) { return a->sortingOrder < b->sortingOrder; };
+  std::stable_sort(sceneCanvases.begin(), sceneCanvases.end(), bySortingOrder);
+  std::stable_sort(overlayCanvases.begin(), overlayCanvases.end(), bySortingOrder);
+
+  if (camera) {
+    const engine::Mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    DrawMeshes(engine, viewProjection, *camera);
+
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    _sprites->Begin(viewProjection);
+    DrawShadows(engine);
+    _sprites->Flush();
+    _meshProgram->Use();
+    _meshes->Draw(true);
+    _sprites->Begin(viewProjection);
+    DrawTexturedQuads(engine);
+    DrawLines(engine, *camera);
+    DrawParticles(engine, *camera);
+    for (engine::Canvas* c : sceneCanvases)
+      if (c->ProjectionCamera()) DrawCanvas(*c);
+    _sprites->Flush();
+    glDepthMask(GL_TRUE);
+  }
+
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  const engine::Screen& screen = engine.GetScreen();
+  _sprites->Begin(glm::ortho(0.0f, float(screen.width), 0.0f, float(screen.height), -1e5f, 1e5f));
+  for (engine::Canvas* c : overlayCanvases) DrawCanvas(*c);
+  _sprites->Flush();
+  _stats.drawCalls += _sprites->DrawCalls() + _meshes->DrawCalls();
+  _stats.meshTriangles = _meshes->Triangles();
+}
+
+void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection, const engine::Camera&) {
+  _meshes->Clear();
+  for (engine::MeshRenderer* m : engine.FindAll<engine::MeshRenderer>()) {
+    if (!m->Enabled() || IsTextured(*m)) continue;
+    MeshInstance instance{m->GetTransform().LocalToWorldMatrix(), m->color};
+    bool transparent = m->color.a < 0.999f;
+    if (m->points.empty()) _meshes->Add(m->primitive, instance, transparent);
+    else _meshes->AddConvex(m->points, instance, transparent);
+    ++_stats.meshInstances;
+  }
+
+  Vec3 lightDirection = glm::normalize(Vec3(-0.3f, -1, 0.5f));
+  Vec3 lightColor(0.9f);
+  for (engine::Light* light : engine.FindAll<engine::Light>())
+    if (light->Enabled()) {
+      lightDirection = light->GetTransform().Forward();
+      lightColor = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
+      break;
+    }
+  _meshProgram->Use();
+  glUniformMatrix4fv(_meshProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+  glUniform3fv(_meshProgram->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
+  Vec3 scaledLight = lightColor * kLightScale;
+  glUniform3fv(_meshProgram->Uniform("uLightColor"), 1, glm::value_ptr(scaledLight));
+  glUniform3fv(_meshProgram->Uniform("uSkyColor"), 1, glm::value_ptr(kSkyAmbient));
+  glUniform3fv(_meshProgram->Uniform("uGroundColor"), 1, glm::value_ptr(kGroundAmbient));
+  // The engine's camera looks along +Z with +X right: front faces wind clockwise on screen.
+  glEnable(GL_CULL_FACE);
+  glFrontFace(GL_CW);
+  glCullFace(GL_BACK);
+  _meshes->Draw(false);
+}
+
+void Renderer::DrawShadows(engine::Engine& engine) {
+  auto* physics = engine.GetSystem<engine::Physics3D>();
+  if (!physics) return;
+  constexpr float kFadeHeight = 6;
+  for (engine::Rigidbody* body : engine.FindAll<engine::Rigidbody>()) {
+    if (body->IsKinematic() || !body->Enabled()) continue;
+    const engine::Transform& t = body->GetTransform();
+    Vec3 scale = t.LossyScale();
+    float radius = 0.5f * std::max(scale.x, scale.z);
+    Vec3 from = t.Position() - Vec3(0, 0.5f * scale.y + 0.01f, 0);
+    engine::RaycastHit hit;
+    if (!physics->Raycast(from, Vec3(0, -1, 0), hit, kFadeHeight)) continue;
+    float alpha = 0.45f * std::clamp(1 - hit.distance / kFadeHeight, 0.0f, 1.0f);
+    float r = radius * (1.2f + 0.15f * hit.distance);
+    Vec3 n = hit.normal;
+    Vec3 u = glm::cross(n, Vec3(0, 0, 1));
+    if (glm::length(u) < 1e-3f) u = glm::cross(n, Vec3(1, 0, 0));
+    u = glm::normalize(u) * r;
+    Vec3 v = glm::normalize(glm::cross(u, n)) * r;
+    Vec3 c = hit.point + n * 0.02f;
+    const Vec3 corners[4] = {c - u - v, c - u + v, c + u + v, c + u - v};
+    _sprites->Quad(_softDisc->Id(), corners, kFullUv, Color{0, 0, 0, alpha});
+  }
+}
+
+void Renderer::DrawTexturedQuads(engine::Engine& engine) {
+  for (engine::MeshRenderer* m : engine.FindAll<engine::MeshRenderer>()) {
+    if (!m->Enabled() || !IsTextured(*m)) continue;
+    const engine::Transform& t = m->GetTransform();
+    Vec3 corners[4];
+    if (m->primitive == engine::PrimitiveType::Quad) {
+      corners[0] = t.TransformPoint({-0.5f, -0.5f, 0});
+      corners[1] = t.TransformPoint({-0.5f, 0.5f, 0});
+      corners[2] = t.TransformPoint({0.5f, 0.5f, 0});
+      corners[3] = t.TransformPoint({0.5f, -0.5f, 0});
+    } else {
+      corners[0] = t.TransformPoint({-5, 0, -5});
+      corners[1] = t.TransformPoint({-5, 0, 5});
+      corners[2] = t.TransformPoint({5, 0, 5});
+      corners[3] = t.TransformPoint({5, 0, -5});
+    }
+    _sprites->Quad(TextureFor(m->texture), corners, kFullUv, m->color);
+  }
+}
+
+void Renderer::DrawLines(engine::Engine& engine, const engine::Camera& camera) {
+  const Vec3 eye = camera.GetTransform().Position();
+  for (engine::LineRenderer* line : engine.FindAll<engine::LineRenderer>()) {
+    if (!line->Enabled()) continue;
+    std::vector<Vec3> points = line->WorldPositions();
+    if (points.size() < 2) continue;
+    std::vector<float> along(points.size(), 0);
+    for (std::size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + glm::length(points[i] - points[i - 1]);
+    const float total = along.back() > 0 ? along.back() : 1;
+    std::vector<Vec3> offsets(points.size());
+    std::vector<Color> colors(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      Vec3 tangent = points[std::min(i + 1, points.size() - 1)] - points[i > 0 ? i - 1 : 0];
+      Vec3 side = glm::cross(tangent, eye - points[i]);
+      side = glm::length(side) > 1e-6f ? glm::normalize(side) : camera.GetTransform().Right();
+      float f = along[i] / total;
+      offsets[i] = side * (0.5f * (line->startWidth + (line->endWidth - line->startWidth) * f));
+      colors[i] = engine::Lerp(line->startColor, line->endColor, f);
+    }
+    for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+      const Vec3 corners[4] = {points[i] - offsets[i], points[i + 1] - offsets[i + 1], points[i + 1] + offsets[i + 1],
+                               points[i] + offsets[i]};
+      const Color c[4] = {colors[i], colors[i + 1], colors[i + 1], colors[i]};
+      _sprites->Quad(_white->Id(), corners, kFullUv, c);
+    }
+  }
+}
+
+void Renderer::DrawParticles(engine::Engine& engine, const engine::Camera& camera) {
+  const Vec3 right = camera.GetTransform().Right(), up = camera.GetTransform().Up();
+  for (engine::ParticleSystem* system : engine.FindAll<engine::ParticleSystem>()) {
+    if (!system->Enabled()) continue;
+    for (const engine::Particle& p : system->Particles()) {
+      Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
+      const Vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
+      float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 1;
+      _sprites->Quad(_softDisc->Id(), corners, kFullUv, WithAlpha(p.color, std::min(1.0f, life * 1.5f)));
+    }
+  }
+}
+
+void Renderer::DrawCanvas(engine::Canvas& root) { DrawElements(root.GetGameObject(), root); }
+
+void Renderer::DrawElements(engine::GameObject& object, const engine::Canvas& root) {
+  if (!object.ActiveSelf()) return;
+  if (const engine::Canvas* nested = object.GetComponent<engine::Canvas>(); nested && nested != &root && !nested->Enabled())
+    return;
+  const engine::RectTransform* rect = object.GetComponent<engine::RectTransform>();
+  if (rect) {
+    float groupAlpha = -1;  // computed on first use
+    auto alpha = [&] { return groupAlpha < 0 ? (groupAlpha = engine::CanvasGroup::EffectiveAlpha(object)) : groupAlpha; };
+    for (const auto& component : object.Components()) {
+      if (!component->Enabled()) continue;
+      if (auto* image = dynamic_cast<const engine::Image*>(component.get())) {
+        Color c = WithAlpha(image->color, alpha());
+        if (c.a <= 0) continue;
+        auto corners = rect->WorldCorners();
+        unsigned texture = image->sprite.empty() ? _white->Id() : TextureFor(image->sprite);
+        _sprites->Quad(texture, corners.data(), kFullUv, c);
+      } else if (auto* text = dynamic_cast<const engine::Text*>(component.get())) {
+        Color c = WithAlpha(text->color, alpha());
+        if (c.a <= 0 || text->text.empty()) continue;
+        const engine::Mat4 toWorld = object.GetTransform().LocalToWorldMatrix();
+        auto world = [&](float x, float y) { return Vec3(toWorld * engine::Vec4(x, y, 0, 1)); };
+        for (const GlyphQuad& g : _font->Layout(text->text, text->fontSize, text->alignment, rect->GetRect())) {
+          const Vec3 corners[4] = {world(g.min.x, g.min.y), world(g.min.x, g.max.y), world(g.max.x, g.max.y),
+                                   world(g.max.x, g.min.y)};
+          const Vec2 uvs[4] = {{g.uvMin.x, g.uvMax.y}, g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax};
+          _sprites->Quad(_fontTexture->Id(), corners, uvs, c);
+        }
+      }
+    }
+  }
+  for (engine::Transform* child : object.GetTransform().Children()) DrawElements(child->GetGameObject(), root);
+}
+
+}  // namespace render_gl

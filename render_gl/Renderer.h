@@ -1,0 +1,73 @@
+#pragma once
+// Draws the engine's render data after a frame, reading only. A frame is drawn in this order:
+//   1. the main camera's clear colour (black without a camera);
+//   2. every enabled mesh renderer, instanced by shape, lit by the first directional light with a
+//      sky/ground ambient; then soft blob shadows under the moving bodies; then see-through meshes;
+//   3. line renderers, their width and colour shading from start to end;
+//   4. particles, as quads facing the camera;
+//   5. camera-space and world-space canvases, by sorting order, in the 3D scene;
+//   6. overlay canvases, by sorting order, in screen units.
+// An OpenGL 3.3 core (or ES 3.0) context must be current while a Renderer exists.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Camera;
+class Canvas;
+class Engine;
+class GameObject;
+}  // namespace engine
+
+namespace render_gl {
+
+class FontAtlas;
+class GlProgram;
+class GlTexture;
+class InstancedMeshes;
+class SpriteBatch;
+
+/// What the last frame cost, for benchmarks and tests.
+struct FrameStats {
+  int drawCalls = 0;
+  long meshTriangles = 0;
+  int meshInstances = 0;
+};
+
+class Renderer {
+ public:
+  /// `assetFolder` holds the textures images and quads name; `fontPath` is the interface's TrueType font.
+  /// Throws std::runtime_error when the font cannot be loaded or a shader does not build.
+  Renderer(std::string assetFolder, const std::string& fontPath);
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  /// Draws the engine's current state into the bound framebuffer of `width` x `height` pixels.
+  /// The engine's screen maps onto the whole framebuffer.
+  void Render(engine::Engine& engine, int width, int height);
+  const FrameStats& LastFrame() const { return _stats; }
+
+ private:
+  void DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection, const engine::Camera& camera);
+  void DrawShadows(engine::Engine& engine);
+  void DrawTexturedQuads(engine::Engine& engine);
+  void DrawLines(engine::Engine& engine, const engine::Camera& camera);
+  void DrawParticles(engine::Engine& engine, const engine::Camera& camera);
+  void DrawCanvas(engine::Canvas& root);
+  void DrawElements(engine::GameObject& object, const engine::Canvas& root);
+  unsigned TextureFor(const std::string& name);
+
+  std::string _assetFolder;
+  std::unique_ptr<GlProgram> _meshProgram, _spriteProgram;
+  std::unique_ptr<InstancedMeshes> _meshes;
+  std::unique_ptr<SpriteBatch> _sprites;
+  std::unique_ptr<FontAtlas> _font;
+  std::unique_ptr<GlTexture> _fontTexture, _white, _softDisc;
+  std::map<std::string, std::unique_ptr<GlTexture>> _textures;  // by asset name; empty when it failed to load
+  FrameStats _stats;
+};
+
+}  // namespace render_gl
