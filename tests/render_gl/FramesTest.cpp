@@ -1,0 +1,211 @@
+// Frames drawn by the renderer and checked by their pixels: where things land on screen, in which colour,
+// and that nothing is drawn where nothing is.
+#include <algorithm>
+#include <string>
+
+#include "RenderFixture.h"
+#include "engine/EngineModules.h"
+#include "engine/data/BuildList.h"
+#include "engine/data/SceneFile.h"
+#include "engine/render/Camera.h"
+#include "engine/store/KeyValueStore.h"
+#include "engine/ui/InterfaceRaycast.h"
+#include "engine/ui/RectTransform.h"
+#include "game/GameComponents.h"
+#include "game/course/Fence.h"
+#include "game/flow/EventsManager.h"
+
+using namespace engine;
+
+namespace {
+
+std::unique_ptr<Engine> LoadScene(const std::string& path, int screenWidth, int screenHeight) {
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->SetStore(OpenMemoryStore());
+  engine->GetScreen() = {screenWidth, screenHeight};
+  engine->GetScenes().SetBuildList({SceneFileEntry(path)});
+  engine->Step(1.0f / 60);
+  return engine;
+}
+
+GameObject& Named(Engine& engine, const std::string& name) {
+  for (Transform* t : engine.FindAll<Transform>())
+    if (t->GetGameObject().Name() == name) return t->GetGameObject();
+  throw std::runtime_error("no object named " + name);
+}
+
+// The element's rectangle on screen, in framebuffer pixels.
+Rect PixelRect(Engine& engine, const std::string& name, float pixelsPerUnit) {
+  auto corners = Named(engine, name).GetComponent<RectTransform>()->ScreenCorners();
+  EXPECT_TRUE(corners.has_value()) << name;
+  Vec2 lo(1e9f), hi(-1e9f);
+  for (Vec2 c : *corners) lo = glm::min(lo, c * pixelsPerUnit), hi = glm::max(hi, c * pixelsPerUnit);
+  return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+Rect Grown(Rect r, float by) { return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by}; }
+
+bool In(const Rect& r, int x, int y) { return r.Contains({float(x) + 0.5f, float(y) + 0.5f}); }
+
+// The bounding box of the pixels near `color`, in pixels.
+Rect BoxOf(const FrameImage& image, Rgb color) {
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x)
+      if (image.At(x, y).Near(color, 3)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  return {float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};
+}
+
+const std::string kInterface = std::string(MOWBALL_TEST_FIXTURES) + "/interface.json";
+const Rgb kBackground{26, 26, 26};
+const Rgb kPanel = Rgb::Of({0.9f, 0.2f, 0.6f, 1});
+const Rgb kBadge = Rgb::Of({1, 0.9f, 0.1f, 1});
+const Rgb kFaded = Rgb::Of({0.15f, 0.25f, 0.55f, 1});  // half the panel's blue over the background
+
+class Frames : public RenderFixture {};
+
+TEST_F(Frames, InterfacePanelsTextAndNothingElse) {
+  // The window sizes a phone-shaped window may have; the engine's screen is the 1080 x 1920 one.
+  for (int width : {540, 1080}) {
+    SCOPED_TRACE("framebuffer width " + std::to_string(width));
+    auto engine = LoadScene(kInterface, 1080, 1920);
+    const float k = float(width) / 1080;
+    FrameImage image = Draw(*engine, width, width * 16 / 9);
+    Rect panel = PixelRect(*engine, "Panel", k), title = PixelRect(*engine, "Title", k);
+    Rect badge = PixelRect(*engine, "Badge", k), faded = PixelRect(*engine, "Faded", k);
+
+    int strayOutside = 0, wrongPanel = 0, wrongBadge = 0, wrongFaded = 0, textInTitle = 0;
+    for (int y = 0; y < image.height; ++y)
+      for (int x = 0; x < image.width; ++x) {
+        Rgb c = image.At(x, y);
+        bool nearEdge = false;
+        for (const Rect& r : {panel, badge, faded})
+          nearEdge = nearEdge || (In(Grown(r, 1.5f), x, y) && !In(Grown(r, -1.5f), x, y));
+        if (nearEdge) continue;
+        if (In(badge, x, y)) wrongBadge += !c.Near(kBadge);  // sorted above the panel it overlaps
+        else if (In(panel, x, y)) {
+          if (In(title, x, y)) textInTitle += c.r > 240 && c.g > 200 && c.b > 220;
+          else wrongPanel += !c.Near(kPanel);
+        } else if (In(faded, x, y)) wrongFaded += !c.Near(kFaded);
+        else strayOutside += !c.Near(kBackground);
+      }
+    EXPECT_EQ(strayOutside, 0);
+    EXPECT_EQ(wrongPanel, 0) << "the panel outside its title shows only its colour";
+    EXPECT_EQ(wrongBadge, 0);
+    EXPECT_EQ(wrongFaded, 0) << "the canvas group's alpha blends the image with what lies below";
+    EXPECT_GT(textInTitle, int(title.width * title.height * 0.03f)) << "the title's glyphs are drawn inside its rectangle";
+  }
+}
+
+TEST_F(Frames, InterfaceLaysOutAlikeAtHalfAndFullSize) {
+  auto engine = LoadScene(kInterface, 1080, 1920);
+  FrameImage half = Draw(*engine, 540, 960), full = Draw(*engine, 1080, 1920);
+  int differing = 0;
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x) {
+      Rgb a = half.At(x, y), b[4] = {full.At(2 * x, 2 * y), full.At(2 * x + 1, 2 * y), full.At(2 * x, 2 * y + 1),
+                                     full.At(2 * x + 1, 2 * y + 1)};
+      Rgb mean{(b[0].r + b[1].r + b[2].r + b[3].r) / 4, (b[0].g + b[1].g + b[2].g + b[3].g) / 4,
+               (b[0].b + b[1].b + b[2].b + b[3].b) / 4};
+      differing += !a.Near(mean, 48);
+    }
+  EXPECT_LT(differing, half.width * half.height / 500) << "only glyph edges may differ";
+}
+
+TEST_F(Frames, ScaledInterfaceIsDrawnWherePointerHitsFindIt) {
+  // Screens of other shapes: the scaler matches the height, so the panel keeps its share of it.
+  struct Case {
+    int screenWidth, screenHeight;
+  };
+  for (Case c : {Case{1920, 1080}, Case{1500, 1500}, Case{1080, 1920}}) {
+    SCOPED_TRACE(std::to_string(c.screenWidth) + "x" + std::to_string(c.screenHeight));
+    auto engine = LoadScene(kInterface, c.screenWidth, c.screenHeight);
+    const float k = 0.5f;  // framebuffer pixels per screen unit
+    FrameImage image = Draw(*engine, c.screenWidth / 2, c.screenHeight / 2);
+    Rect drawn = BoxOf(image, kPanel);
+    const float scale = float(c.screenHeight) / 1920;
+    EXPECT_NEAR(drawn.width, 600 * scale * k, 2);
+    EXPECT_NEAR(drawn.height, 400 * scale * k, 2);  // the badge covers the panel's lower middle, not its corners
+    GameObject* panel = &Named(*engine, "Panel");
+    Vec2 insideCorner = (drawn.Min() + Vec2(4)) / k, leftOfIt = (Vec2(drawn.x - 4, drawn.y + 4)) / k;
+    EXPECT_EQ(RaycastInterface(*engine, insideCorner), panel) << "a press on the drawn panel hits it";
+    EXPECT_NE(RaycastInterface(*engine, leftOfIt), panel) << "a press beside the drawn panel misses it";
+  }
+}
+
+TEST_F(Frames, LineShadesAlongItsPointsAndMeshesLandWhereTheCameraProjects) {
+  auto engine = LoadScene(std::string(MOWBALL_TEST_FIXTURES) + "/scene3d.json", 1080, 1920);
+  const float k = 0.5f;
+  FrameImage image = Draw(*engine, 540, 960);
+  Camera& camera = *Camera::Main(*engine);
+  auto pixel = [&](Vec3 world) {
+    Vec3 s = camera.WorldToScreenPoint(world) * k;
+    EXPECT_TRUE(image.Inside(int(s.x), int(s.y)));
+    return image.Inside(int(s.x), int(s.y)) ? image.At(int(s.x), int(s.y)) : Rgb{};
+  };
+  Rgb start = pixel({-2.8f, 2, 10}), middle = pixel({0, 2, 10}), end = pixel({2.8f, 2, 10});
+  EXPECT_TRUE(start.r > 200 && start.b < 40) << start.r << " " << start.b;
+  EXPECT_TRUE(end.b > 200 && end.r < 40) << end.r << " " << end.b;
+  EXPECT_TRUE(middle.r > 90 && middle.b > 90) << middle.r << " " << middle.b;
+  // Width shades from 0.6 to 0.2: the start is drawn 0.25 above the line, the end is not.
+  EXPECT_FALSE(pixel({-2.8f, 2.25f, 10}).Near({0, 0, 0}, 10));
+  EXPECT_TRUE(pixel({2.8f, 2.25f, 10}).Near({0, 0, 0}, 10));
+
+  Rgb sphere = pixel({1, -1, 8}), wall = pixel({-1.5f, -1, 12});
+  EXPECT_TRUE(sphere.r > 150 && sphere.g > 150 && sphere.b > 150) << "the white sphere is in front of the green wall";
+  EXPECT_TRUE(wall.g > 100 && wall.r < 60 && wall.b < 60);
+  EXPECT_TRUE(pixel({-3, -1, 12}).Near({0, 0, 0}, 2)) << "beside the wall the clear colour shows";
+}
+
+class Course : public RenderFixture {
+ protected:
+  void SetUp() override {
+    game::EventsManager::ClearAllEvents();
+    game::Fence::ResetDecreaseWaitTime();
+  }
+  void TearDown() override { game::EventsManager::ClearAllEvents(); }
+};
+
+TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->SetStore(OpenMemoryStore());
+  // Hold the pointer down after the level has started, dragging a little: the aimed ball shows its guide.
+  engine->SetInputSource(std::make_unique<ScriptedInput>(
+      ScriptedInput::Parse("0.5 move 540 700\n1.6 press 540 700\n1.65 move 560 700\n", "aim")));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  for (int i = 0; i < 110; ++i) engine->Step(1.0f / 60);
+  const float k = 0.5f;
+  FrameImage image = Draw(*engine, 540, 960);
+  Camera& camera = *Camera::Main(*engine);
+  auto pixelAt = [&](Vec3 world) {
+    Vec3 s = camera.WorldToScreenPoint(world) * k;
+    EXPECT_TRUE(image.Inside(int(s.x), int(s.y)));
+    return image.Inside(int(s.x), int(s.y)) ? image.At(int(s.x), int(s.y)) : Rgb{};
+  };
+
+  EXPECT_TRUE(image.At(5, image.height - 5).Near(Rgb::Of(camera.backgroundColor), 2)) << "the sky is the clear colour";
+  GameObject& ball = Named(*engine, "Ball");
+  Rgb ballPixel = pixelAt(ball.GetTransform().Position() + Vec3(0, 0.2f, 0));
+  EXPECT_TRUE(ballPixel.r > 180 && ballPixel.g > 180 && ballPixel.b > 170) << "the white ball";
+  Rgb grass = pixelAt(ball.GetTransform().Position() + Vec3(3, -0.5f, 0));
+  EXPECT_TRUE(grass.g > grass.r + 40 && grass.g > grass.b + 40) << "green ground beside it";
+
+  Transform& guide = *ball.GetTransform().GetChild(1)->GetChild(2);
+  for (float along : {0.15f, 0.3f, 0.45f}) {
+    Rgb c = pixelAt(guide.TransformPoint({0, along, 0}));
+    EXPECT_TRUE(c.r > 190 && c.g > 190 && c.b > 180) << "the aim guide along the aim, at " << along;
+  }
+
+  GameObject& counter = Named(*engine, "Hits");
+  Rect text = PixelRect(*engine, "Hits", k);
+  ASSERT_EQ(&counter.GetTransform().Root(), &Named(*engine, "Fence 1").GetTransform());
+  auto white = [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+  EXPECT_GT(image.Count(text, white), 20) << "the counter's digit is drawn inside its rectangle";
+  Rect ring = Grown(text, 6);
+  int around = image.Count(ring, white) - image.Count(text, white);
+  EXPECT_EQ(around, 0) << "and nothing of it outside";
+}
+
+}  // namespace
