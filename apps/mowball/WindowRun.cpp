@@ -90,9 +90,24 @@ bool StartWindowSystem(std::string& why) {
   // Touches arrive as finger events only, mouse as mouse events only: one path each, no doubles.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_Init(SDL_INIT_VIDEO) == 0) return true;
-  why = SDL_GetError();
-  return false;
+#if defined(__linux__)
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    why = "DISPLAY is not set";
+    return false;
+  }
+#endif
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    why = SDL_GetError();
+    return false;
+  }
+  // SDL falls back to drivers that draw nowhere; those are no display for a player.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (driver == "offscreen" || driver == "dummy" || driver == "evdev") {
+    SDL_Quit();
+    why = "only SDL's " + driver + " video driver is available";
+    return false;
+  }
+  return true;
 }
 
 int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
