@@ -186,6 +186,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         finished = options.framesGiven && engine->GetTime().FrameCount() >= options.frames;
       }
       framesSinceDrawing += stepped;
+      if (stepped) out.flush();  // trace lines appear as the game plays, not when the window closes
       if (finished) running = false;
       // Late: more frames are due at once, so drawing waits; the simulation never does.
       bool late = backlog >= frameTime && framesSinceDrawing < kMaxFramesPerDrawing;
