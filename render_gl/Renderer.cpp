@@ -191,12 +191,12 @@ void Renderer::DrawShadows(engine::Engine& engine) {
     if (body->IsKinematic() || !body->Enabled()) continue;
     const engine::Transform& t = body->GetTransform();
     Vec3 scale = t.LossyScale();
-    float radius = 0.5f * std::max(scale.x, scale.z);
+    float radius = 0.5f * std::max(scale.x, scale.z);  // a unit sphere's; a little wider than a ball's blade below
     Vec3 from = t.Position() - Vec3(0, 0.5f * scale.y + 0.01f, 0);
     engine::RaycastHit hit;
     if (!physics->Raycast(from, Vec3(0, -1, 0), hit, kFadeHeight)) continue;
     float alpha = 0.45f * std::clamp(1 - hit.distance / kFadeHeight, 0.0f, 1.0f);
-    float r = radius * (1.2f + 0.15f * hit.distance);
+    float r = radius * (1.7f + 0.15f * hit.distance);
     Vec3 n = hit.normal;
     Vec3 u = glm::cross(n, Vec3(0, 0, 1));
     if (glm::length(u) < 1e-3f) u = glm::cross(n, Vec3(1, 0, 0));

@@ -28,8 +28,8 @@ namespace {
 
 using namespace engine;
 
-// At most this many frames are stepped between two drawings; a machine that cannot keep up then runs
-// the game slower than the wall clock, but every frame is still simulated.
+// At most this many frames are stepped between two drawings; a machine that cannot keep up even so
+// runs the game slower than the wall clock, but every frame is still simulated.
 constexpr int kMaxFramesPerDrawing = 4;
 // Wall time beyond this much backlog is dropped (a stall, a suspended process).
 constexpr double kMaxBacklogSeconds = 0.25;
@@ -161,7 +161,6 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
     const double frameTime = options.frameTime;
     double backlog = frameTime;  // the first frame runs at once
     auto last = Clock::now();
-    int framesSinceDrawing = 0;
     bool running = true, finished = false;
     while (running) {
       for (SDL_Event event; SDL_PollEvent(&event);) {
@@ -177,6 +176,8 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       auto now = Clock::now();
       backlog = std::min(backlog + std::chrono::duration<double>(now - last).count(), kMaxBacklogSeconds);
       last = now;
+      // Every frame that is due is stepped; when more than one is due (the machine is late), the ones
+      // before the last are not drawn.
       int stepped = 0;
       while (backlog >= frameTime && stepped < kMaxFramesPerDrawing && !finished) {
         applyScreen();
@@ -185,22 +186,18 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
         ++stepped;
         finished = options.framesGiven && engine->GetTime().FrameCount() >= options.frames;
       }
-      framesSinceDrawing += stepped;
-      if (stepped) out.flush();  // trace lines appear as the game plays, not when the window closes
       if (finished) running = false;
-      // Late: more frames are due at once, so drawing waits; the simulation never does.
-      bool late = backlog >= frameTime && framesSinceDrawing < kMaxFramesPerDrawing;
-      if (framesSinceDrawing == 0 || (late && !finished)) {
-        if (framesSinceDrawing == 0) SDL_Delay(1);
+      if (stepped == 0) {
+        SDL_Delay(1);
         continue;
       }
+      out.flush();  // trace lines appear as the game plays, not when the window closes
       int fw = 0, fh = 0;
       SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
       renderer.Render(*engine, fw, fh);
       if (finished && !options.screenshotPath.empty())
         render_gl::WritePng(options.screenshotPath, fw, fh, render_gl::ReadFramebuffer(fw, fh));
       SDL_GL_SwapWindow(sdl.window);
-      framesSinceDrawing = 0;
     }
   } catch (const SceneLoadException& e) {
     for (const SceneLoadError& problem : e.Errors()) err << problem.ToString() << "\n";
