@@ -197,6 +197,9 @@ TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
     Rgb c = pixelAt(guide.TransformPoint({0, along, 0}));
     EXPECT_TRUE(c.r > 190 && c.g > 190 && c.b > 180) << "the aim guide along the aim, at " << along;
   }
+  // The guide is a picture: beside its arrow's shaft the quad is see-through and the ground shows.
+  Rgb besideShaft = pixelAt(guide.TransformPoint({0.38f, 0, 0}));
+  EXPECT_TRUE(besideShaft.g > besideShaft.r + 40) << besideShaft.r << " " << besideShaft.g << " " << besideShaft.b;
 
   GameObject& counter = Named(*engine, "Hits");
   Rect text = PixelRect(*engine, "Hits", k);

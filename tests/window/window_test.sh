@@ -15,6 +15,13 @@ if [[ "${2:-}" != --inside-display ]]; then
   failures=0
   [[ $code -eq 2 ]] || { echo "FAIL: --window without a display exited $code, expected 2"; failures=1; }
   [[ $(wc -l < "$work/nodisplay.txt") -eq 1 ]] || { echo "FAIL: --window without a display should say so in one line:"; cat "$work/nodisplay.txt"; failures=1; }
+  # Window options that cannot work say so in one line and exit 2.
+  for args in "--size 12x5" "--size wide" "--headless --screenshot $work/x.png" "--headless --record $work/x.txt"; do
+    # shellcheck disable=SC2086
+    "$mowball" $args > "$work/bad.txt" 2>&1
+    code=$?
+    [[ $code -eq 2 && $(wc -l < "$work/bad.txt") -eq 1 ]] || { echo "FAIL: mowball $args exited $code: $(cat "$work/bad.txt")"; failures=1; }
+  done
   xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$mowball" --inside-display "$work" || failures=1
   ((failures)) && exit 1
   echo "window: all checks passed"
