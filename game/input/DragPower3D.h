@@ -35,24 +35,25 @@ class DragPower3D : public engine::Behaviour {
   engine::Vec3 temp{0};
 
  public:
-  // The Layer/layers the floors are on
+  // Editor-set, grouped under the headings the editor shows.
+  // --- The Layer/layers the floors are on ---
   engine::LayerMask groundLayers;
-  // Max pull distance
+  // --- Max pull distance ---
   /// Expected to be above 0.
   float maxDistance = 3;
-  // Power
+  // --- Power ---
   /// Power per unit of pull distance.
   float power = 0;
-  // Line colours
+  // --- Line colours ---
   /// The line's colour at the ball, and at its end with no pull.
   engine::Color StartColor;
   /// The colour the line's end shades to at full pull.
   engine::Color EndColor;
-  // Custom camera offset
+  // --- Custom camera offset ---
   engine::Vec3 CamOffset{0, 7, -15};
-  // Should the camera follow the ball?
+  // --- Should the camera follow the ball? ---
   bool CameraFollowBall = false;
-  // Camera follow speed
+  // --- Camera follow speed ---
   /// Not used: the camera follows without smoothing.
   float smoothSpeed = 10;
 
