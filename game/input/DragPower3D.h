@@ -5,9 +5,11 @@
 // aim point, its end shading from StartColor toward EndColor as the pull nears the cap. Optionally
 // the main camera is kept at a fixed offset from the ball.
 //
-// The ball's object also carries a LineRenderer (world space, two points) and a Rigidbody. The
-// pull's measure, cap and power use the aim point the previous frame's ground ray found, its
-// direction the one found this frame: the line's end and the power trail the aim by one frame.
+// The ball's object also carries a LineRenderer (world space, two points) and a Rigidbody. The press
+// frame only starts the pull; every later frame the press is held runs one pull step, and the frame
+// it is lifted launches. A step's measure, cap and power use the aim point the previous step's
+// ground ray found, its direction the one found in this step: the line's end and the power trail
+// the aim by one step.
 #include "engine/core/Math.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/physics3d/Collision.h"
