@@ -23,17 +23,9 @@ void BallLaunchController::OnCreate() {
   _grassCuttingPs = GetComponentInChildren<engine::ParticleSystem>();
 }
 
-void BallLaunchController::OnEnable() {
-  EventsManager::OnGameOver.Subscribe<&BallLaunchController::GameOver>(*this);
-  EventsManager::OnFinalRamp.Subscribe<&BallLaunchController::DisableShooting>(*this);
-  EventsManager::OnChangeOrientation.Subscribe<&BallLaunchController::ChangeOrientation>(*this);
-}
+void BallLaunchController::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void BallLaunchController::OnDisable() {
-  EventsManager::OnGameOver.Unsubscribe<&BallLaunchController::GameOver>(*this);
-  EventsManager::OnFinalRamp.Unsubscribe<&BallLaunchController::DisableShooting>(*this);
-  EventsManager::OnChangeOrientation.Unsubscribe<&BallLaunchController::ChangeOrientation>(*this);
-}
+void BallLaunchController::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void BallLaunchController::OnFirstFrame() {
   if (!isClosestBall) StartRoutine(PauseParticle());

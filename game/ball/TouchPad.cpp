@@ -13,15 +13,9 @@ engine::Ref<TouchPad> TouchPad::Instance;
 
 void TouchPad::OnCreate() { Instance = this; }
 
-void TouchPad::OnEnable() {
-  EventsManager::OnPassClosestBall.Subscribe<&TouchPad::UpdateClosetBall>(*this);
-  EventsManager::OnGameOver.Subscribe<&TouchPad::GameOver>(*this);
-}
+void TouchPad::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void TouchPad::OnDisable() {
-  EventsManager::OnPassClosestBall.Unsubscribe<&TouchPad::UpdateClosetBall>(*this);
-  EventsManager::OnGameOver.Unsubscribe<&TouchPad::GameOver>(*this);
-}
+void TouchPad::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void TouchPad::UpdateClosetBall(engine::GameObject* newRotable) {
   Rotatable = newRotable ? &newRotable->GetTransform() : nullptr;

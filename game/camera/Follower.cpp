@@ -20,23 +20,9 @@ void Follower::OnCreate() {
     _goal = GetEngine().FindWithTag(goalTagName);
 }
 
-void Follower::OnEnable() {
-  EventsManager::OnNewBallCreated.Subscribe<&Follower::UpdateBallList>(*this);
-  EventsManager::OnFirstShot.Subscribe<&Follower::FirstShot>(*this);
-  EventsManager::OnCameraSpeedChange.Subscribe<&Follower::CameraSpeedChange>(*this);
-  EventsManager::OnFinalCam.Subscribe<&Follower::FinalCam>(*this);
-  EventsManager::OnChangeFollowingMethod.Subscribe<&Follower::FinalFollow>(*this);
-  EventsManager::OnUpdateGoal.Subscribe<&Follower::UpdateGoal>(*this);
-}
+void Follower::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void Follower::OnDisable() {
-  EventsManager::OnNewBallCreated.Unsubscribe<&Follower::UpdateBallList>(*this);
-  EventsManager::OnFirstShot.Unsubscribe<&Follower::FirstShot>(*this);
-  EventsManager::OnCameraSpeedChange.Unsubscribe<&Follower::CameraSpeedChange>(*this);
-  EventsManager::OnFinalCam.Unsubscribe<&Follower::FinalCam>(*this);
-  EventsManager::OnChangeFollowingMethod.Unsubscribe<&Follower::FinalFollow>(*this);
-  EventsManager::OnUpdateGoal.Unsubscribe<&Follower::UpdateGoal>(*this);
-}
+void Follower::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void Follower::UpdateBallList(GameObject* newBall) { _balls.emplace_back(newBall); }
 void Follower::FirstShot() { _firstShot = true; }

@@ -8,7 +8,9 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
+#include "game/flow/EventsManager.h"
 #include "game/flow/LogOnce.h"
+#include "game/flow/SubscriptionTable.h"
 
 namespace engine {
 class ComponentRegistry;
@@ -85,6 +87,15 @@ class Follower : public engine::Behaviour {
   LogOnce _noBody;
   LogOnce _noController;
   LogOnce _noTarget;
+
+ public:
+  /// Hub handlers: subscribed in this order when enabled, removed when disabled.
+  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnNewBallCreated, &Follower::UpdateBallList>,
+                                          Handle<EventsManager::OnFirstShot, &Follower::FirstShot>,
+                                          Handle<EventsManager::OnCameraSpeedChange, &Follower::CameraSpeedChange>,
+                                          Handle<EventsManager::OnFinalCam, &Follower::FinalCam>,
+                                          Handle<EventsManager::OnChangeFollowingMethod, &Follower::FinalFollow>,
+                                          Handle<EventsManager::OnUpdateGoal, &Follower::UpdateGoal>>;
 };
 
 }  // namespace game

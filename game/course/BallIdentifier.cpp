@@ -25,15 +25,9 @@ void BallIdentifier::OnCreate() {
   _moneyDeltaText = GetComponentInChildren<engine::Text>();
 }
 
-void BallIdentifier::OnEnable() {
-  EventsManager::OnFenceBreak.Subscribe<&BallIdentifier::SpeedUp>(*this);
-  EventsManager::OnFinalFenceBreak.Subscribe<&BallIdentifier::DisableCheckGround>(*this);
-}
+void BallIdentifier::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void BallIdentifier::OnDisable() {
-  EventsManager::OnFenceBreak.Unsubscribe<&BallIdentifier::SpeedUp>(*this);
-  EventsManager::OnFinalFenceBreak.Unsubscribe<&BallIdentifier::DisableCheckGround>(*this);
-}
+void BallIdentifier::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void BallIdentifier::OnFirstFrame() {
   if (EventsManager* hub = EventsManager::Instance.Get())

@@ -6,23 +6,9 @@
 
 namespace game {
 
-void Gamemanager::OnEnable() {
-  EventsManager::OnClonerBallHit.Subscribe<&Gamemanager::ClonerBallHited>(*this);
-  EventsManager::OnCheckAfterShoot.Subscribe<&Gamemanager::CloneCheck>(*this);
-  EventsManager::OnNextLevel.Subscribe<&Gamemanager::NextLevel>(*this);
-  EventsManager::OnIncomeUpgrade.Subscribe<&Gamemanager::IncomeUpgrade>(*this);
-  EventsManager::OnBallClonerUpgrade.Subscribe<&Gamemanager::BallClonerUpgrade>(*this);
-  EventsManager::OnRestartLevel.Subscribe<&Gamemanager::RestartLevel>(*this);
-}
+void Gamemanager::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void Gamemanager::OnDisable() {
-  EventsManager::OnClonerBallHit.Unsubscribe<&Gamemanager::ClonerBallHited>(*this);
-  EventsManager::OnCheckAfterShoot.Unsubscribe<&Gamemanager::CloneCheck>(*this);
-  EventsManager::OnNextLevel.Unsubscribe<&Gamemanager::NextLevel>(*this);
-  EventsManager::OnIncomeUpgrade.Unsubscribe<&Gamemanager::IncomeUpgrade>(*this);
-  EventsManager::OnBallClonerUpgrade.Unsubscribe<&Gamemanager::BallClonerUpgrade>(*this);
-  EventsManager::OnRestartLevel.Unsubscribe<&Gamemanager::RestartLevel>(*this);
-}
+void Gamemanager::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void Gamemanager::OnEveryFrame() {
   if (!GetEngine().GetInput().GetMouseButtonUp(0)) return;
