@@ -8,6 +8,7 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -48,7 +49,7 @@ std::vector<std::uint8_t> SoftDiscPixels(int size) {
     for (int x = 0; x < size; ++x) {
       float dx = (float(x) + 0.5f) / float(size) * 2 - 1, dy = (float(y) + 0.5f) / float(size) * 2 - 1;
       float r = std::sqrt(dx * dx + dy * dy);
-      float a = std::clamp(1 - r, 0.0f, 1.0f);
+      float a = std::clamp((1 - r) * 2.5f, 0.0f, 1.0f);  // solid in the middle, a soft rim
       rgba[std::size_t((y * size + x) * 4 + 3)] = std::uint8_t(std::lround(255 * a * a * (3 - 2 * a)));
     }
   return rgba;
@@ -192,11 +193,23 @@ void Renderer::DrawShadows(engine::Engine& engine) {
     const engine::Transform& t = body->GetTransform();
     Vec3 scale = t.LossyScale();
     float radius = 0.5f * std::max(scale.x, scale.z);  // a unit sphere's; a little wider than a ball's blade below
-    Vec3 from = t.Position() - Vec3(0, 0.5f * scale.y + 0.01f, 0);
+    // Down from the centre to the first collider that is not the body's own (ground, ramp, another
+    // ball): it carries the shadow. A hit on the body itself casts on from just below it.
+    const Vec3 down(0, -1, 0);
+    Vec3 from = t.Position();
     engine::RaycastHit hit;
-    if (!physics->Raycast(from, Vec3(0, -1, 0), hit, kFadeHeight)) continue;
-    float alpha = 0.45f * std::clamp(1 - hit.distance / kFadeHeight, 0.0f, 1.0f);
-    float r = radius * (1.7f + 0.15f * hit.distance);
+    bool found = false;
+    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
+      if (!physics->Raycast(from, down, hit, kFadeHeight + scale.y)) break;
+      const engine::Transform* owner = &hit.collider->GetTransform();
+      while (owner && owner != &t) owner = owner->Parent();
+      if (owner) from = hit.point + down * 0.01f;
+      else found = true;
+    }
+    if (!found) continue;
+    const float height = std::max(0.0f, t.Position().y - 0.5f * scale.y - hit.point.y);
+    float alpha = 0.35f * std::clamp(1 - height / kFadeHeight, 0.0f, 1.0f);
+    float r = radius * (1.8f + 0.15f * height);
     Vec3 n = hit.normal;
     Vec3 u = glm::cross(n, Vec3(0, 0, 1));
     if (glm::length(u) < 1e-3f) u = glm::cross(n, Vec3(1, 0, 0));

@@ -156,6 +156,11 @@ TEST_F(Frames, LineShadesAlongItsPointsAndMeshesLandWhereTheCameraProjects) {
   EXPECT_TRUE(sphere.r > 150 && sphere.g > 150 && sphere.b > 150) << "the white sphere is in front of the green wall";
   EXPECT_TRUE(wall.g > 100 && wall.r < 60 && wall.b < 60);
   EXPECT_TRUE(pixel({-3, -1, 12}).Near({0, 0, 0}, 2)) << "beside the wall the clear colour shows";
+
+  // The moving body casts a soft shadow on the floor under it; the fixed sphere casts none.
+  Rgb underBody = pixel({-1.2f, -2.5f, 7}), openFloor = pixel({0.3f, -2.5f, 7}), underSphere = pixel({1, -2.5f, 8.3f});
+  EXPECT_LT(underBody.g, openFloor.g * 0.85f) << underBody.g << " vs " << openFloor.g;
+  EXPECT_TRUE(underSphere.Near(openFloor, 3));
 }
 
 class Course : public RenderFixture {
