@@ -8,7 +8,6 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -193,20 +192,10 @@ void Renderer::DrawShadows(engine::Engine& engine) {
     const engine::Transform& t = body->GetTransform();
     Vec3 scale = t.LossyScale();
     float radius = 0.5f * std::max(scale.x, scale.z);  // a unit sphere's; a little wider than a ball's blade below
-    // Down from the centre to the first collider that is not the body's own (ground, ramp, another
-    // ball): it carries the shadow. A hit on the body itself casts on from just below it.
-    const Vec3 down(0, -1, 0);
-    Vec3 from = t.Position();
+    // Down from the centre: a ray that starts inside the body's own collider does not hit it, so the
+    // first hit is what the body is over (ground, ramp, another ball).
     engine::RaycastHit hit;
-    bool found = false;
-    for (int attempt = 0; attempt < 3 && !found; ++attempt) {
-      if (!physics->Raycast(from, down, hit, kFadeHeight + scale.y)) break;
-      const engine::Transform* owner = &hit.collider->GetTransform();
-      while (owner && owner != &t) owner = owner->Parent();
-      if (owner) from = hit.point + down * 0.01f;
-      else found = true;
-    }
-    if (!found) continue;
+    if (!physics->Raycast(t.Position(), Vec3(0, -1, 0), hit, kFadeHeight + scale.y)) continue;
     const float height = std::max(0.0f, t.Position().y - 0.5f * scale.y - hit.point.y);
     float alpha = 0.35f * std::clamp(1 - height / kFadeHeight, 0.0f, 1.0f);
     float r = radius * (1.8f + 0.15f * height);
