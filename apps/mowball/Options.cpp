@@ -93,7 +93,7 @@ std::string UsageText() {
          "  --trace-ignore EV   leave event EV out of the trace (e.g. OnPassClosestBall, raised every frame)\n"
          "  --window            open a window (the default where there is a display); without one, exit 2\n"
          "  --size WxH          window size (default 540x960)\n"
-         "  --screenshot FILE   window: write the last frame as PNG (use with --frames)\n"
+         "  --screenshot FILE   window: write the last frame as PNG when the window ends (e.g. after --frames)\n"
          "  --record FILE       window: write the played input as an --input file that replays it\n"
          "  --help              this text\n";
 }

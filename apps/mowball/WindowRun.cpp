@@ -195,9 +195,14 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       int fw = 0, fh = 0;
       SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
       renderer.Render(*engine, fw, fh);
-      if (finished && !options.screenshotPath.empty())
-        render_gl::WritePng(options.screenshotPath, fw, fh, render_gl::ReadFramebuffer(fw, fh));
       SDL_GL_SwapWindow(sdl.window);
+    }
+    if (!options.screenshotPath.empty()) {
+      // The last frame, however the window ended (--frames, Esc, closed).
+      int fw = 0, fh = 0;
+      SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
+      renderer.Render(*engine, fw, fh);
+      render_gl::WritePng(options.screenshotPath, fw, fh, render_gl::ReadFramebuffer(fw, fh));
     }
   } catch (const SceneLoadException& e) {
     for (const SceneLoadError& problem : e.Errors()) err << problem.ToString() << "\n";

@@ -39,7 +39,7 @@ png_size() { od -An -tu1 -j16 -N8 "$1" | awk '{print $1*16777216+$2*65536+$3*256
 [[ -f "$work/shot.png" && $(png_size "$work/shot.png") == 540x960 ]] || fail "the screenshot should be a 540x960 PNG"
 
 # A play by hand: drag and release in the window, wait for the ball to wake the cloner ball, press Esc.
-"$mowball" --window --store "$work/play.db" --record "$work/recorded.txt" --trace events \
+"$mowball" --window --store "$work/play.db" --record "$work/recorded.txt" --screenshot "$work/closed.png" --trace events \
   --trace-ignore OnPassClosestBall > "$work/live.txt" 2>&1 &
 pid=$!
 window=$(timeout 30 xdotool search --sync --onlyvisible --name '^Mowball$' | head -1)
@@ -61,6 +61,7 @@ code=$?
 [[ $code -eq 0 ]] || fail "closing with Esc exited $code"
 grep -q "^frame [0-9]* OnFirstShot" "$work/live.txt" || fail "the release in the window did not launch: $(head -c 1500 "$work/live.txt")"
 grep -q "^frame [0-9]* OnClonerBallHit" "$work/live.txt" || fail "the launched ball did not reach the cloner ball"
+[[ -f "$work/closed.png" && $(png_size "$work/closed.png") == 540x960 ]] || fail "closing the window should still write its screenshot"
 grep -q "press" "$work/recorded.txt" && grep -q "release" "$work/recorded.txt" || fail "the recording has no press and release"
 
 # The progress was stored: the five clones paid 0.1 each.
