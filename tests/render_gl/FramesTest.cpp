@@ -134,7 +134,7 @@ TEST_F(Frames, ScaledInterfaceIsDrawnWherePointerHitsFindIt) {
   }
 }
 
-TEST_F(Frames, LineShadesAlongItsPointsAndMeshesLandWhereTheCameraProjects) {
+TEST_F(Frames, LinesMeshesShadowsAndCameraCanvasesLandWhereTheCameraProjects) {
   auto engine = LoadScene(std::string(MOWBALL_TEST_FIXTURES) + "/scene3d.json", 1080, 1920);
   const float k = 0.5f;
   FrameImage image = Draw(*engine, 540, 960);
@@ -156,6 +156,12 @@ TEST_F(Frames, LineShadesAlongItsPointsAndMeshesLandWhereTheCameraProjects) {
   EXPECT_TRUE(sphere.r > 150 && sphere.g > 150 && sphere.b > 150) << "the white sphere is in front of the green wall";
   EXPECT_TRUE(wall.g > 100 && wall.r < 60 && wall.b < 60);
   EXPECT_TRUE(pixel({-3, -1, 12}).Near({0, 0, 0}, 2)) << "beside the wall the clear colour shows";
+
+  // A camera-space canvas is drawn in the scene where its camera projects it.
+  Rect marker = PixelRect(*engine, "Marker", k);
+  EXPECT_NEAR(marker.width, 100, 1);
+  EXPECT_TRUE(image.At(int(marker.Center().x), int(marker.Center().y)).Near({255, 0, 255}, 2));
+  EXPECT_TRUE(image.At(int(marker.x) - 3, int(marker.Center().y)).Near({0, 0, 0}, 2));
 
   // The moving body casts a soft shadow on the floor under it; the fixed sphere casts none.
   Rgb underBody = pixel({-1.2f, -2.5f, 7}), openFloor = pixel({0.3f, -2.5f, 7}), underSphere = pixel({1, -2.5f, 8.3f});
