@@ -8,17 +8,21 @@
 //   5. camera-space and world-space canvases, by sorting order, in the 3D scene;
 //   6. overlay canvases, by sorting order, in screen units.
 // An OpenGL 3.3 core (or ES 3.0) context must be current while a Renderer exists.
+#include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/physics3d/Collision.h"
 
 namespace engine {
 class Camera;
 class Canvas;
 class Engine;
 class GameObject;
+class Transform;
 }  // namespace engine
 
 namespace render_gl {
@@ -67,6 +71,13 @@ class Renderer {
   std::unique_ptr<FontAtlas> _font;
   std::unique_ptr<GlTexture> _fontTexture, _white, _softDisc;
   std::map<std::string, std::unique_ptr<GlTexture>> _textures;  // by asset name; empty when it failed to load
+  struct ShadowHit {
+    bool valid = false, found = false, seen = false;
+    std::uint64_t poseVersion = 0;
+    engine::Vec3 position{0};
+    engine::RaycastHit hit;
+  };
+  std::unordered_map<const engine::Transform*, ShadowHit> _shadowHits;  // the bodies of the last frame
   FrameStats _stats;
 };
 
