@@ -167,6 +167,12 @@ TEST_F(Frames, LinesMeshesShadowsAndCameraCanvasesLandWhereTheCameraProjects) {
   Rgb underBody = pixel({-1.2f, -2.5f, 7}), openFloor = pixel({0.3f, -2.5f, 7}), underSphere = pixel({1, -2.5f, 8.3f});
   EXPECT_LT(underBody.g, openFloor.g * 0.85f) << underBody.g << " vs " << openFloor.g;
   EXPECT_TRUE(underSphere.Near(openFloor, 3));
+
+  // When the body moves, its shadow goes with it.
+  Named(*engine, "Body").GetTransform().SetPosition({-1.2f, -1.5f, 10});
+  image = Draw(*engine, 540, 960);
+  EXPECT_TRUE(pixel({-1.2f, -2.5f, 7}).Near(pixel({0.3f, -2.5f, 7}), 3)) << "no shadow left where it was";
+  EXPECT_LT(pixel({-1.2f, -2.5f, 10}).g, pixel({0.3f, -2.5f, 10}).g * 0.85f);
 }
 
 class Course : public RenderFixture {
