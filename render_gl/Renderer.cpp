@@ -131,7 +131,7 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
     _meshProgram->Use();
     _meshes->Draw(true);
     _sprites->Begin(viewProjection);
-    DrawTexturedQuads(engine);
+    DrawTexturedQuads();
     DrawLines(engine, *camera);
     DrawParticles(engine, *camera);
     for (engine::Canvas* c : sceneCanvases)
@@ -152,8 +152,13 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
 
 void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection, const engine::Camera&) {
   _meshes->Clear();
+  _texturedQuads.clear();
   for (engine::MeshRenderer* m : engine.FindAll<engine::MeshRenderer>()) {
-    if (!m->Enabled() || IsTextured(*m)) continue;
+    if (!m->Enabled()) continue;
+    if (IsTextured(*m)) {
+      _texturedQuads.push_back(m);
+      continue;
+    }
     MeshInstance instance{m->GetTransform().LocalToWorldMatrix(), m->color};
     bool transparent = m->color.a < 0.999f;
     if (m->points.empty()) _meshes->Add(m->primitive, instance, transparent);
@@ -222,9 +227,8 @@ void Renderer::DrawShadows(engine::Engine& engine) {
   std::erase_if(_shadowHits, [](const auto& entry) { return !entry.second.seen; });
 }
 
-void Renderer::DrawTexturedQuads(engine::Engine& engine) {
-  for (engine::MeshRenderer* m : engine.FindAll<engine::MeshRenderer>()) {
-    if (!m->Enabled() || !IsTextured(*m)) continue;
+void Renderer::DrawTexturedQuads() {
+  for (const engine::MeshRenderer* m : _texturedQuads) {
     const engine::Transform& t = m->GetTransform();
     Vec3 corners[4];
     if (m->primitive == engine::PrimitiveType::Quad) {

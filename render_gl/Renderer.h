@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <unordered_map>
+#include <vector>
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ class Camera;
 class Canvas;
 class Engine;
 class GameObject;
+class MeshRenderer;
 class Transform;
 }  // namespace engine
 
@@ -57,7 +59,7 @@ class Renderer {
  private:
   void DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection, const engine::Camera& camera);
   void DrawShadows(engine::Engine& engine);
-  void DrawTexturedQuads(engine::Engine& engine);
+  void DrawTexturedQuads();
   void DrawLines(engine::Engine& engine, const engine::Camera& camera);
   void DrawParticles(engine::Engine& engine, const engine::Camera& camera);
   void DrawCanvas(engine::Canvas& root);
@@ -77,7 +79,8 @@ class Renderer {
     engine::Vec3 position{0};
     engine::RaycastHit hit;
   };
-  std::unordered_map<const engine::Transform*, ShadowHit> _shadowHits;  // the bodies of the last frame
+  std::unordered_map<const engine::Transform*, ShadowHit> _shadowHits;
+  std::vector<const engine::MeshRenderer*> _texturedQuads;  // found by the mesh pass, drawn after it  // the bodies of the last frame
   FrameStats _stats;
 };
 
