@@ -5,6 +5,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
+#include "game/flow/EventTrace.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/SceneChecks.h"
 #include "game/ui/NumberFormat.h"
@@ -111,6 +112,7 @@ void UIManager::BallClonerUpdate() {
 // --- Panels ---
 
 void UIManager::PopIn(GameObject& panel, float seconds) {
+  Trace(panel, "pops in");
   panel.SetActive(true);
   engine::GetTweens(GetEngine()).Scale(panel, Vec3(1), seconds).SetEase(engine::Ease::OutBack);
 }
@@ -131,6 +133,7 @@ void UIManager::ShowMoneySpritePanel(GameObject*) { StartRoutine(DelayForSpriteP
 
 engine::Routine UIManager::DelayForSpritePanel() {
   co_await engine::Wait{1.0f};
+  if (GameObject* panel = MoneySpritesPanel.Get()) Trace(*panel, "shows");
   SetActive(MoneySpritesPanel, true, "MoneySpritesPanel");
   co_await engine::Wait{1.0f};
   ShowWinPanel();
@@ -147,8 +150,10 @@ void UIManager::ShowComboCounter(GameObject*) {
   auto& tweens = engine::GetTweens(GetEngine());
   if (GameObject* panel = ComboCounterPanel.Get()) {
     // Only a panel that is fully shrunk pops in; one still shrinking is left as it is.
-    if (engine::SqrLength(panel->GetTransform().LocalScale()) < 1e-10f)
+    if (engine::SqrLength(panel->GetTransform().LocalScale()) < 1e-10f) {
+      Trace(*panel, "pops in");
       tweens.Scale(*panel, Vec3(1), 0.5f).SetEase(engine::Ease::OutBack);
+    }
   } else {
     _missingSceneData.Warn(*this, "ComboCounterPanel is not set; the combo counter is not shown");
   }
@@ -163,15 +168,22 @@ void UIManager::ShowComboCounter(GameObject*) {
 void UIManager::CloneCounterAuxiliar(float value) { SetText(comboCounterText, std::to_string(int(value)), "comboCounterText"); }
 
 void UIManager::HideComboPanel() {
-  if (GameObject* panel = ComboCounterPanel.Get()) engine::GetTweens(GetEngine()).Scale(*panel, Vec3(0), 0.3f);
+  if (GameObject* panel = ComboCounterPanel.Get()) {
+    Trace(*panel, ("shrinks after " + std::to_string(_clonesInCombo) + " clones").c_str());
+    engine::GetTweens(GetEngine()).Scale(*panel, Vec3(0), 0.3f);
+  }
   _clonesInCombo = 0;
 }
 
-void UIManager::ShowTutorial() { SetActive(tutorialPanel, true, "tutorialPanel"); }
+void UIManager::ShowTutorial() {
+  if (GameObject* panel = tutorialPanel.Get(); panel && !panel->ActiveSelf()) Trace(*panel, "shows");
+  SetActive(tutorialPanel, true, "tutorialPanel");
+}
 
 void UIManager::HideTutorial() {
   engine::KeyValueStore& store = GetEngine().GetStore();
   if (store.GetInt(tutorialPrefName, ProgressDefaults::tutorial) == 0) store.SetInt(tutorialPrefName, 1);
+  if (GameObject* panel = tutorialPanel.Get(); panel && panel->ActiveSelf()) Trace(*panel, "hides");
   SetActive(tutorialPanel, false, "tutorialPanel");
 }
 
@@ -190,6 +202,7 @@ void UIManager::ShowUpgradePanel() {
 void UIManager::HideUpgradePanel() {
   GameObject* panel = UpgradePanel.Get();
   if (!panel) return;
+  Trace(*panel, "shrinks");
   engine::Ref<UIManager> self(this);
   engine::GetTweens(GetEngine())
       .Scale(*panel, Vec3(0), 0.15f)
@@ -281,6 +294,11 @@ void UIManager::SetActive(const engine::Ref<GameObject>& object, bool active, co
   } else {
     _missingSceneData.Warn(*this, std::string(field) + " is not set; it is not switched");
   }
+}
+
+void UIManager::Trace(const GameObject& panel, const char* change) {
+  if (auto* trace = GetEngine().GetSystem<EventTrace>())
+    trace->Write(GetEngine().GetTime().FrameCount(), "interface", panel.Name() + " " + change);
 }
 
 void UIManager::Register(engine::ComponentRegistry& registry) {

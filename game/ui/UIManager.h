@@ -118,6 +118,8 @@ class UIManager : public engine::Behaviour {
   /// Sets `text` if the scene gave it; logs once otherwise.
   void SetText(const engine::Ref<engine::Text>& text, const std::string& value, const char* field);
   void SetActive(const engine::Ref<engine::GameObject>& object, bool active, const char* field);
+  /// Notes a panel change in the event trace, when one is running ("Upgrade Panel opens").
+  void Trace(const engine::GameObject& panel, const char* change);
 
   std::array<float, 4> _incomeUpgradePrices = IncomeUpgradePrices;
   std::array<float, 8> _cloneUpgradePrices = CloneUpgradePrices;

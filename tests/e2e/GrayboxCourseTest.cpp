@@ -77,7 +77,7 @@ std::size_t IndexOf(const std::vector<std::string>& events, const std::string& e
 }  // namespace
 
 TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
-  Played p = Play(900, Input("two_launches.txt"));
+  Played p = Play(400, Input("two_launches.txt"));  // up to the second launch
   const auto& e = p.events;
   ASSERT_FALSE(e.empty());
   // Boot takes a second, then the course's starting ball announces itself.
@@ -97,9 +97,14 @@ TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
   float expected = 0;
   for (int i = 0; i < 5; ++i) expected += 0.1f;
   EXPECT_EQ(p.money, expected);
-  // The second release is a second first-shot event; the follower advances its goal past the first fence.
-  EXPECT_LT(IndexOf(e, "OnFirstShot", shot + 1), e.size());
-  EXPECT_LT(IndexOf(e, "OnUpdateGoal"), e.size());
+  // The second release is a second first-shot event; the follower advances its goal past the first
+  // fence and the launched ball wakes the second cloner ball.
+  const std::vector<std::string> later = Play(900, Input("two_launches.txt")).events;
+  EXPECT_LT(IndexOf(later, "OnFirstShot", IndexOf(later, "OnFirstShot") + 1), later.size());
+  EXPECT_LT(IndexOf(later, "OnUpdateGoal"), later.size());
+  std::size_t second = IndexOf(later, "OnClonerBallHit", IndexOf(later, "OnClonerBallHit") + 1);
+  ASSERT_LT(second, later.size());
+  EXPECT_EQ(later[second].substr(later[second].find("OnClonerBallHit")), "OnClonerBallHit Cloner Ball 2");
 }
 
 TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
@@ -162,7 +167,7 @@ TEST_F(GrayboxCourse, ARestartLeavesOnlyTheNewCoursesHandlers) {
   const std::vector<std::size_t> first = counts();
   const std::size_t balls = engine->FindAll<game::BallLaunchController>().size();
   ASSERT_GT(balls, 0u);
-  EXPECT_EQ(first[4], balls + 1);  // game over reaches every ball's controller and the touch pad
+  EXPECT_EQ(first[4], balls + 2);  // game over reaches every ball's controller, the touch pad and the interface
   EventsManager::Instance->RestarLevel();
   engine->RunFrames(2, 1.0f / 60);
   EXPECT_EQ(counts(), first);
