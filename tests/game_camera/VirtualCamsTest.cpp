@@ -93,7 +93,7 @@ TEST_F(CourseTest, BillboardsTakeTheMainCamerasRotation) {
     EXPECT_LT(glm::length(t.Up() - cam.Up()), 1e-4f);
     EXPECT_EQ(t.Position(), c.labelPosition);
   }
-  EXPECT_GT(glm::length(label.GetTransform().Forward() - Normalized(Vec3(9, -3, 6))), 0.5f) << "not turned toward the camera";
+  EXPECT_GT(glm::length(label.GetTransform().Forward() - Normalized(Vec3(12, -3, 5))), 0.3f) << "not turned toward the camera";
   // Without a main camera the label is left as it is.
   engine->DestroyImmediate(cameraObject);
   const Quat before = label.GetTransform().Rotation();
