@@ -15,6 +15,8 @@
 #include "game/course/Fence.h"
 #include "game/flow/EventTrace.h"
 #include "game/flow/EventsManager.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -171,4 +173,87 @@ TEST_F(GrayboxCourse, ARestartLeavesOnlyTheNewCoursesHandlers) {
   EventsManager::Instance->RestarLevel();
   engine->RunFrames(2, 1.0f / 60);
   EXPECT_EQ(counts(), first);
+}
+
+namespace {
+
+std::size_t IndexOfLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) return i;
+  return lines.size();
+}
+
+long FrameOf(const std::string& line) { return std::stol(line.substr(6)); }
+
+}  // namespace
+
+// A fresh player plays the course to the final fence, presses next on the win panel, buys in the next
+// course's shop, and after a game over presses restart: money, upgrades and the tutorial flag carry
+// over through the store, and each press lands on the button's screen rectangle.
+TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
+  std::ostringstream trace;
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+  engine->SetStore(OpenMemoryStore());
+  auto input = std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("campaign.txt")));
+  ScriptedInput& script = *input;
+  engine->SetInputSource(std::move(input));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  KeyValueStore& store = engine->GetStore();
+
+  engine->RunFrames(1300, 1.0f / 60);
+  const std::vector<std::string> e = Lines(trace.str());
+  // First play: the tutorial, no shop; the first release dismisses the tutorial.
+  const std::size_t tutorial = IndexOfLine(e, "interface Tutorial Panel shows");
+  const std::size_t shot = IndexOf(e, "OnFirstShot");
+  ASSERT_LT(tutorial, shot);
+  EXPECT_EQ(FrameOf(e[IndexOfLine(e, "interface Tutorial Panel hides")]), FrameOf(e[shot]));
+  EXPECT_EQ(store.GetInt("tutorial", 0), 1);
+  // Three cloner balls, the camera switch and the final fence; the level-end sequence 1 s and 2 s later.
+  EXPECT_LT(IndexOfLine(e, "OnClonerBallHit Cloner Ball 3"), e.size());
+  EXPECT_LT(IndexOfLine(e, "camera Follow Camera -> Finish Camera"), e.size());
+  const std::size_t finalCam = IndexOf(e, "OnFinalCam");
+  ASSERT_LT(finalCam, e.size());
+  EXPECT_LT(IndexOf(e, "OnFinalFenceBreak"), finalCam);
+  EXPECT_EQ(FrameOf(e[IndexOfLine(e, "interface Money Sprites Panel shows")]), FrameOf(e[finalCam]) + 60);
+  const std::size_t win = IndexOfLine(e, "interface Win Level Panel pops in");
+  ASSERT_LT(win, e.size());
+  EXPECT_EQ(FrameOf(e[win]), FrameOf(e[finalCam]) + 120);
+  // The next press loads the next course (the first again, as the build has one): the shop opens with
+  // the money earned, the tutorial does not show again.
+  const std::size_t next = IndexOfLine(e, "button Next Button -> UIManager.NextLevel");
+  ASSERT_LT(next, e.size());
+  EXPECT_EQ(EventOf(e[next + 1]), "OnNextLevel");
+  EXPECT_GT(next, win);
+  EXPECT_EQ(IndexOfLine(e, "interface Upgrade Panel pops in"), IndexOfLine(e, "interface Upgrade Panel pops in", next));
+  EXPECT_LT(IndexOfLine(e, "interface Upgrade Panel pops in", next), e.size());
+  EXPECT_EQ(IndexOfLine(e, "interface Tutorial Panel shows", tutorial + 1), e.size());
+  // The press on the income button buys; the press on the empty screen closes the shop.
+  const std::size_t buy = IndexOfLine(e, "button Income Button -> UIManager.IncomeUpgrade");
+  ASSERT_LT(buy, e.size());
+  EXPECT_EQ(EventOf(e[buy + 1]), "OnIncomeUpgrade");
+  EXPECT_LT(buy, IndexOfLine(e, "interface Upgrade Panel shrinks"));
+  EXPECT_EQ(store.GetInt("incomeUpgradePrice", 0), 1);
+  EXPECT_FLOAT_EQ(store.GetFloat("moneyDelta", 0.1f), 0.2f);
+  const float money = store.GetFloat("playerMoney", 0);
+
+  // Game over, then the restart button: the course reloads with the progress kept.
+  game::EventsManager::Instance->GameOver();
+  engine->RunFrames(40, 1.0f / 60);
+  const long at = engine->GetTime().FrameCount() + 1;
+  script.AddAtFrame(at, InputEvent{InputEvent::Kind::Press, 0, {540, 750}, KeyCode::None});
+  script.AddAtFrame(at + 2, InputEvent{InputEvent::Kind::Release, 0, {540, 750}, KeyCode::None});
+  engine->RunFrames(10, 1.0f / 60);
+  const std::vector<std::string> after = Lines(trace.str());
+  const std::size_t restart = IndexOfLine(after, "button Restart Button -> UIManager.Restart", e.size());
+  ASSERT_LT(restart, after.size());
+  EXPECT_EQ(EventOf(after[restart + 1]), "OnRestartLevel");
+  EXPECT_LT(IndexOfLine(after, "interface Upgrade Panel pops in", restart), after.size());
+  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 1);
+  auto managers = engine->FindAll<game::UIManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  EXPECT_EQ(managers[0]->incomePriceText->text, "20");
+  EXPECT_FALSE(managers[0]->tutorialPanel->ActiveSelf());
+  EXPECT_GE(store.GetFloat("playerMoney", 0), money);
 }
