@@ -71,7 +71,8 @@ std::string UsageText() {
          "  --scene PATH        run this scene file instead of the build list\n"
          "  --build FILE        the build list to play or check (default: assets/build.json)\n"
          "  --check             validate every scene of the build and its templates, then exit\n"
-         "  --trace events      print every game event as it is raised: frame, event, argument\n"
+         "  --trace events      print every game event as it is raised (frame, event, argument), button\n"
+         "                      presses, the interface's panel changes and virtual-camera switches\n"
          "  --trace-ignore EV   leave event EV out of the trace (e.g. OnPassClosestBall, raised every frame)\n"
          "  --help              this text\n";
 }
