@@ -8,8 +8,8 @@
 namespace mowball {
 
 inline constexpr const char* kBuiltInInput =
-    "# the pointer rests at the centre of the screen before the level starts\n"
-    "0.5 move 540 700\n"
+    "# the pointer rests at the centre of the screen from the start, before the course starts\n"
+    "0 move 540 700\n"
     "# first launch: a small turn to the right, then release\n"
     "1.6 press 540 700\n"
     "1.65 move 560 700\n"
