@@ -257,3 +257,37 @@ TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   EXPECT_FALSE(managers[0]->tutorialPanel->ActiveSelf());
   EXPECT_GE(store.GetFloat("playerMoney", 0), money);
 }
+
+// The course's shop wiring at the top of both tables: the max buttons cover the buy buttons, the last
+// prices show, and a press on the income row buys nothing.
+TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
+  std::ostringstream trace;
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+  engine->SetStore(OpenMemoryStore());
+  KeyValueStore& store = engine->GetStore();
+  store.SetFloat("playerMoney", 5000);
+  store.SetInt("incomeUpgradePrice", 3);
+  store.SetInt("ballUpgradePrice", 7);
+  store.SetInt("tutorial", 1);
+  auto input = std::make_unique<ScriptedInput>();
+  input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, {750, 1130}, KeyCode::None});
+  input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, {750, 1130}, KeyCode::None});
+  engine->SetInputSource(std::move(input));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->RunFrames(110, 1.0f / 60);
+  auto managers = engine->FindAll<game::UIManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  const game::UIManager& ui = *managers[0];
+  EXPECT_TRUE(ui.UpgradePanel->ActiveSelf());
+  EXPECT_TRUE(ui.maxIncomePriceUpgradeButton->ActiveSelf());
+  EXPECT_TRUE(ui.maxBallCloneUpgradeButton->ActiveSelf());
+  EXPECT_FALSE(ui.offIncomePriceUpgradeButton->ActiveSelf());
+  EXPECT_EQ(ui.incomePriceText->text, "80");
+  EXPECT_EQ(ui.ballUpgradePriceText->text, "1280");
+  EXPECT_EQ(trace.str().find("button"), std::string::npos) << "the max button has no bindings";
+  EXPECT_EQ(trace.str().find("Upgrade Panel shrinks"), std::string::npos) << "the press landed on the shop's button";
+  EXPECT_EQ(store.GetFloat("playerMoney", 0), 5000.0f);
+  EXPECT_FALSE(ui.tutorialPanel->ActiveSelf());
+}
