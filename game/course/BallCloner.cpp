@@ -32,10 +32,8 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
   if (_spawnedBalls) return;
 
   engine::Engine& engine = GetEngine();
-  if (EventsManager* hub = EventsManager::Instance.Get())
+  if (EventsManager* hub = EventsManager::Reach(*this, _noHub, "the cloner's hit is not reported"))
     hub->ClonerBallHit(&GetGameObject());
-  else
-    _noHub.Warn(*this, "no event hub in the scene; the cloner's hit is not reported");
 
   engine::KeyValueStore& store = engine.GetStore();
   numberOfClones = store.GetInt(cloneDeltaPrefName, 5);

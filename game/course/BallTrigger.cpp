@@ -12,10 +12,8 @@ void BallTrigger::OnTriggerEnter(engine::Collider& other) {
   OnBallEntered();
 }
 
-EventsManager* BallTrigger::Hub(const char* what) {
-  EventsManager* hub = EventsManager::Instance.Get();
-  if (!hub) _noHub.Warn(*this, std::string("no event hub in the scene; ") + what + " is not announced");
-  return hub;
+EventsManager* BallTrigger::Hub(const char* consequence) {
+  return EventsManager::Reach(*this, _noHub, consequence);
 }
 
 void BallTrigger::CheckSceneData(engine::SceneDataCheck& check) const {

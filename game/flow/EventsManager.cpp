@@ -12,6 +12,12 @@ engine::Ref<EventsManager> EventsManager::Instance;
 
 void EventsManager::OnCreate() { Instance = this; }
 
+EventsManager* EventsManager::Reach(const engine::Component& from, LogOnce& missing, std::string_view consequence) {
+  EventsManager* hub = Instance.Get();
+  if (!hub && !missing.Logged()) missing.Warn(from, "no event hub in the scene; " + std::string(consequence));
+  return hub;
+}
+
 // The argument is formatted only while tracing, so an untraced raise allocates nothing.
 EventTrace* EventsManager::Tracer() const { return GetEngine().GetSystem<EventTrace>(); }
 
