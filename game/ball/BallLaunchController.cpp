@@ -1,6 +1,5 @@
 #include "game/ball/BallLaunchController.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
@@ -8,6 +7,7 @@
 #include "game/ball/BladeSpinController.h"
 #include "game/ball/InterfaceSelection.h"
 #include "game/ball/TouchPad.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {

@@ -1,11 +1,11 @@
 #include "game/camera/Follower.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ball/BallLaunchController.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {

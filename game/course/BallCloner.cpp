@@ -1,6 +1,5 @@
 #include "game/course/BallCloner.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -8,6 +7,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/ball/BallLaunchController.h"
 #include "game/ball/BladeSpinController.h"
+#include "game/common/SceneChecks.h"
 #include "game/course/BallIdentifier.h"
 #include "game/flow/EventsManager.h"
 

@@ -1,6 +1,5 @@
 #include "game/course/BallIdentifier.h"
 
-#include "game/flow/SceneChecks.h"
 #include <cstdio>
 
 #include "engine/data/ComponentRegistry.h"
@@ -12,6 +11,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {

@@ -1,8 +1,8 @@
 #include "game/course/BallTrigger.h"
 
 #include "engine/physics3d/Collider.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
-#include "game/flow/SceneChecks.h"
 
 namespace game {
 

@@ -5,7 +5,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Component.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace game {
 

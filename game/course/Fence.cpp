@@ -1,6 +1,5 @@
 #include "game/course/Fence.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -8,6 +7,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/common/SceneChecks.h"
 #include "game/course/BallIdentifier.h"
 #include "game/flow/EventsManager.h"
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 
 namespace game {
 

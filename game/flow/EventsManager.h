@@ -6,8 +6,8 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
+#include "game/common/LogOnce.h"
 #include "game/flow/GameEvent.h"
-#include "game/flow/LogOnce.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/flow/Gamemanager.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 #include "game/flow/EventsManager.h"
 
 using namespace engine;
