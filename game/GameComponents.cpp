@@ -14,9 +14,11 @@
 #include "game/course/Fence.h"
 #include "game/course/RampStart.h"
 #include "game/course/UpdateNewGoal.h"
+#include "game/demos/DemoComponents.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/Gamemanager.h"
 #include "game/flow/Splash.h"
+#include "game/input/InputWidgets.h"
 #include "game/ui/MoneyExplosion.h"
 #include "game/ui/ScaleTweenAnim.h"
 #include "game/ui/UIManager.h"
@@ -43,6 +45,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   UIManager::Register(registry);
   MoneyExplosion::Register(registry);
   ScaleTweenAnim::Register(registry);
+  RegisterInputWidgets(registry);
+  RegisterDemoComponents(registry);
 }
 
 }  // namespace game

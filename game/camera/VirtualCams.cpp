@@ -3,8 +3,8 @@
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/render/VirtualCamera.h"
-#include "game/flow/EventTrace.h"
-#include "game/flow/SceneChecks.h"
+#include "game/common/EventTrace.h"
+#include "game/common/SceneChecks.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace engine {
 class VirtualCamera;

@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Routine.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace game {
 

@@ -5,9 +5,9 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 #include "game/flow/EventsManager.h"
-#include "game/flow/SceneChecks.h"
+#include "game/common/SceneChecks.h"
 #include "game/ui/NumberFormat.h"
 
 namespace game {
@@ -38,23 +38,9 @@ void UIManager::OnCreate() {
   if (GameObject* panel = GameplayPanel.Get()) _moneyText = panel->GetComponentInChildren<engine::Text>();
 }
 
-void UIManager::OnEnable() {
-  EventsManager::OnGameOver.Subscribe<&UIManager::ShowGameOverPanel>(*this);
-  EventsManager::OnFinalCam.Subscribe<&UIManager::ShowMoneySpritePanel>(*this);
-  EventsManager::OnClonerBallHit.Subscribe<&UIManager::UpdateNumberOfClones>(*this);
-  EventsManager::OnClonerBallHit.Subscribe<&UIManager::ShowComboCounter>(*this);
-  EventsManager::OnWinLevel.Subscribe<&UIManager::ShowWinPanel>(*this);
-  EventsManager::OnFirstShot.Subscribe<&UIManager::HideTutorial>(*this);
-}
+void UIManager::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void UIManager::OnDisable() {
-  EventsManager::OnGameOver.Unsubscribe<&UIManager::ShowGameOverPanel>(*this);
-  EventsManager::OnFinalCam.Unsubscribe<&UIManager::ShowMoneySpritePanel>(*this);
-  EventsManager::OnClonerBallHit.Unsubscribe<&UIManager::UpdateNumberOfClones>(*this);
-  EventsManager::OnClonerBallHit.Unsubscribe<&UIManager::ShowComboCounter>(*this);
-  EventsManager::OnWinLevel.Unsubscribe<&UIManager::ShowWinPanel>(*this);
-  EventsManager::OnFirstShot.Unsubscribe<&UIManager::HideTutorial>(*this);
-}
+void UIManager::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void UIManager::OnFirstFrame() {
   if (StoredMoney() > 0) ShowUpgradePanel();
@@ -274,11 +260,7 @@ float UIManager::StoredMoney() { return GetEngine().GetStore().GetFloat(playerMo
 
 int UIManager::StoredCloneDelta() { return GetEngine().GetStore().GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta); }
 
-EventsManager* UIManager::Hub(const char* what) {
-  EventsManager* hub = EventsManager::Instance.Get();
-  if (!hub) _missingHub.Warn(*this, std::string("no event hub in the scene; ") + what);
-  return hub;
-}
+EventsManager* UIManager::Hub(const char* what) { return EventsManager::Reach(*this, _missingHub, what); }
 
 void UIManager::SetText(const engine::Ref<engine::Text>& text, const std::string& value, const char* field) {
   if (engine::Text* t = text.Get()) {

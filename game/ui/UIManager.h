@@ -10,16 +10,16 @@
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Routine.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
+#include "game/flow/EventsManager.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/flow/SubscriptionTable.h"
 
 namespace engine {
 class Text;
 }
 
 namespace game {
-
-class EventsManager;
 
 class UIManager : public engine::Behaviour {
  public:
@@ -132,6 +132,15 @@ class UIManager : public engine::Behaviour {
   LogOnce _missingHub;
   LogOnce _missingSceneData;
   LogOnce _missingEventSystem;
+
+ public:
+  /// Hub handlers, subscribed in this order when enabled; the clone counter before the combo display.
+  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnGameOver, &UIManager::ShowGameOverPanel>,
+                                          Handle<EventsManager::OnFinalCam, &UIManager::ShowMoneySpritePanel>,
+                                          Handle<EventsManager::OnClonerBallHit, &UIManager::UpdateNumberOfClones>,
+                                          Handle<EventsManager::OnClonerBallHit, &UIManager::ShowComboCounter>,
+                                          Handle<EventsManager::OnWinLevel, &UIManager::ShowWinPanel>,
+                                          Handle<EventsManager::OnFirstShot, &UIManager::HideTutorial>>;
 };
 
 }  // namespace game

@@ -1,4 +1,4 @@
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
