@@ -5,6 +5,8 @@
 #include "game/ball/BladeSpinController.h"
 #include "game/ball/TouchPad.h"
 #include "game/camera/Follower.h"
+#include "game/camera/UILookAt.h"
+#include "game/camera/VirtualCams.h"
 #include "game/course/BallCloner.h"
 #include "game/course/BallIdentifier.h"
 #include "game/course/ChangeCameraFollow.h"
@@ -17,6 +19,9 @@
 #include "game/flow/Gamemanager.h"
 #include "game/flow/Splash.h"
 #include "game/input/InputWidgets.h"
+#include "game/ui/MoneyExplosion.h"
+#include "game/ui/ScaleTweenAnim.h"
+#include "game/ui/UIManager.h"
 
 namespace game {
 
@@ -35,6 +40,11 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   ChangeOrentation::Register(registry);
   ChangeCameraFollow::Register(registry);
   Follower::Register(registry);
+  VirtualCams::Register(registry);
+  UILookAt::Register(registry);
+  UIManager::Register(registry);
+  MoneyExplosion::Register(registry);
+  ScaleTweenAnim::Register(registry);
   RegisterInputWidgets(registry);
   RegisterDemoComponents(registry);
 }

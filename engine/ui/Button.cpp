@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/runtime/Engine.h"
+#include "engine/ui/ButtonClickListener.h"
 
 namespace engine {
 
@@ -13,8 +14,12 @@ void Button::Click() {
     Component* target = bindings[i].target.Get();
     if (!target) continue;
     ComponentRegistry& registry = GetEngine().GetRegistry();
+    const ComponentType* type = registry.Find(*target);
+    if (type && type->operations.count(bindings[i].operation))
+      for (const auto& system : GetEngine().Systems())
+        if (auto* listener = dynamic_cast<ButtonClickListener*>(system.get()))
+          listener->OnButtonClick(*this, *target, type->name, bindings[i].operation);
     if (!registry.Invoke(*target, bindings[i].operation)) {
-      const ComponentType* type = registry.Find(*target);
       throw std::runtime_error("Button '" + GetGameObject().Name() + "', onClick[" + std::to_string(i) + "]: component " +
                                (type ? "'" + type->name + "'" : std::string("(unregistered type)")) + " on '" +
                                target->GetGameObject().Name() + "' has no operation '" + bindings[i].operation + "'");

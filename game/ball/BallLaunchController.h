@@ -10,8 +10,8 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Routine.h"
+#include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
-#include "game/flow/LogOnce.h"
 #include "game/flow/SubscriptionTable.h"
 
 namespace engine {

@@ -1,10 +1,10 @@
 #include "game/ball/TouchPad.h"
 
-#include "game/flow/SceneChecks.h"
 #include <cmath>
 
 #include "game/ball/BallLaunchController.h"
 #include "game/ball/InterfaceSelection.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {

@@ -3,8 +3,8 @@
 // release of the drag into a launch of that ball toward its aim tip. The aimed ball switches it on;
 // a launch switches it off.
 #include "engine/runtime/Engine.h"
+#include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
-#include "game/flow/LogOnce.h"
 #include "game/flow/SubscriptionTable.h"
 
 namespace game {

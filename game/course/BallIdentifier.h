@@ -8,8 +8,8 @@
 #include "engine/core/Ref.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/scene/Component.h"
+#include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
-#include "game/flow/LogOnce.h"
 #include "game/flow/SubscriptionTable.h"
 
 namespace engine {

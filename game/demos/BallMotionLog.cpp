@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Rigidbody.h"
-#include "game/flow/SceneChecks.h"
+#include "game/common/SceneChecks.h"
 
 namespace game {
 

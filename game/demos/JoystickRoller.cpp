@@ -2,7 +2,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Rigidbody.h"
-#include "game/flow/SceneChecks.h"
+#include "game/common/SceneChecks.h"
 #include "game/input/JoystickVelmar.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 
 namespace game {
 
@@ -11,6 +11,12 @@ using engine::GameObject;
 engine::Ref<EventsManager> EventsManager::Instance;
 
 void EventsManager::OnCreate() { Instance = this; }
+
+EventsManager* EventsManager::Reach(const engine::Component& from, LogOnce& missing, std::string_view consequence) {
+  EventsManager* hub = Instance.Get();
+  if (!hub && !missing.Logged()) missing.Warn(from, "no event hub in the scene; " + std::string(consequence));
+  return hub;
+}
 
 // The argument is formatted only while tracing, so an untraced raise allocates nothing.
 EventTrace* EventsManager::Tracer() const { return GetEngine().GetSystem<EventTrace>(); }

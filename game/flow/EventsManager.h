@@ -1,10 +1,12 @@
 #pragma once
 // The game's message board. Components announce happenings here and subscribe handlers to the events
 // they react to; the event lists belong to the program and outlive every hub and every scene.
+#include <string_view>
 #include <type_traits>
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
+#include "game/common/LogOnce.h"
 #include "game/flow/GameEvent.h"
 
 namespace game {
@@ -15,6 +17,10 @@ class EventsManager : public engine::Behaviour {
  public:
   /// The hub created last; set on creation, never cleared (reads empty once its scene is gone).
   static engine::Ref<EventsManager> Instance;
+
+  /// The hub to raise on, for `from`. When there is none, `missing` logs "<object>: no event hub in the
+  /// scene; <consequence>" the first time, and this returns nullptr.
+  static EventsManager* Reach(const engine::Component& from, LogOnce& missing, std::string_view consequence);
 
   // Each event with its raise operation, in declaration order. The name given to an event is the one
   // the trace prints.

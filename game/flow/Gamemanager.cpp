@@ -1,10 +1,14 @@
 #include "game/flow/Gamemanager.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {
+
+namespace {
+constexpr const char* kNoHub = "shot and game-over events are not raised";
+}  // namespace
 
 void Gamemanager::OnEnable() { Subscriptions::Subscribe(*this); }
 
@@ -12,8 +16,7 @@ void Gamemanager::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void Gamemanager::OnEveryFrame() {
   if (!GetEngine().GetInput().GetMouseButtonUp(0)) return;
-  if (EventsManager* hub = EventsManager::Instance.Get()) hub->FirstShot();
-  else _missingHub.Warn(*this, "no event hub in the scene; shot and game-over events are not raised");
+  if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->FirstShot();
 }
 
 void Gamemanager::ClonerBallHited(engine::GameObject*) { _cloneCreated = true; }
@@ -21,8 +24,7 @@ void Gamemanager::ClonerBallHited(engine::GameObject*) { _cloneCreated = true; }
 void Gamemanager::CloneCheck() {
   if (!_cloneCreated) ++_fails;
   if (_fails >= allowedFails) {
-    if (EventsManager* hub = EventsManager::Instance.Get()) hub->GameOver();
-    else _missingHub.Warn(*this, "no event hub in the scene; shot and game-over events are not raised");
+    if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->GameOver();
   }
   _cloneCreated = false;
 }

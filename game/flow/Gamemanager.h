@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/runtime/Engine.h"
+#include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
-#include "game/flow/LogOnce.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/SubscriptionTable.h"
 

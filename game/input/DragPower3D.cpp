@@ -8,7 +8,7 @@
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/Camera.h"
-#include "game/flow/SceneChecks.h"
+#include "game/common/SceneChecks.h"
 
 namespace game {
 

@@ -15,7 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/PointerHandler.h"
 #include "engine/ui/RectTransform.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace game {
 

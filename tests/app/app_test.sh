@@ -25,8 +25,8 @@ done < "$here/broken/expected.txt"
 expected=$(grep -cv '^#' "$here/broken/expected.txt")
 grep -q "^checked 4 scenes of .*: $expected problems$" "$work/broken.txt" || fail "the check should count $expected problems"
 
-# A headless run of the course: boot, launch, cloner, fence.
-"$mowball" --headless --frames 900 --trace events --store "$work/progress.db" \
+# A headless run of the course's first launch: boot, launch, cloner, fence.
+"$mowball" --headless --frames 400 --trace events --store "$work/progress.db" \
   --input "$here/../e2e/fixtures/two_launches.txt" > "$work/run.txt" 2>&1 || fail "headless run exited $?"
 for event in OnFirstShot "OnClonerBallHit Cloner Ball" OnFenceBreak; do
   grep -q "^frame [0-9]* $event" "$work/run.txt" || fail "the run's trace has no $event"
@@ -34,7 +34,7 @@ done
 grep -q "money 0.50" "$work/run.txt" || fail "five clones should have paid 0.50"
 
 # The play that scripts/play runs, with seed 1: its event trace stays as recorded, event for event.
-"$mowball" --headless --frames 900 --seed 1 --store "$work/play.db" --trace events --trace-ignore OnPassClosestBall \
+"$mowball" --headless --frames 1500 --seed 1 --store "$work/play.db" --trace events --trace-ignore OnPassClosestBall \
   > "$work/play.txt" 2>&1 || fail "the scripted play exited $?"
 grep '^frame ' "$work/play.txt" | diff "$here/fixtures/play_seed1_trace.txt" - > "$work/play.diff" \
   || fail "the scripted play's trace differs from fixtures/play_seed1_trace.txt: $(head -c 2000 "$work/play.diff")"

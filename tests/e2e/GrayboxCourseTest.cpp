@@ -12,9 +12,11 @@
 #include "engine/physics3d/Rigidbody.h"
 #include "game/GameComponents.h"
 #include "game/ball/BallLaunchController.h"
+#include "game/common/EventTrace.h"
 #include "game/course/Fence.h"
-#include "game/flow/EventTrace.h"
 #include "game/flow/EventsManager.h"
+#include "game/ui/UIManager.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -77,7 +79,7 @@ std::size_t IndexOf(const std::vector<std::string>& events, const std::string& e
 }  // namespace
 
 TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
-  Played p = Play(900, Input("two_launches.txt"));
+  Played p = Play(400, Input("two_launches.txt"));  // up to the second launch
   const auto& e = p.events;
   ASSERT_FALSE(e.empty());
   // Boot takes a second, then the course's starting ball announces itself.
@@ -97,9 +99,14 @@ TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
   float expected = 0;
   for (int i = 0; i < 5; ++i) expected += 0.1f;
   EXPECT_EQ(p.money, expected);
-  // The second release is a second first-shot event; the follower advances its goal past the first fence.
-  EXPECT_LT(IndexOf(e, "OnFirstShot", shot + 1), e.size());
-  EXPECT_LT(IndexOf(e, "OnUpdateGoal"), e.size());
+  // The second release is a second first-shot event; the follower advances its goal past the first
+  // fence and the launched ball wakes the second cloner ball.
+  const std::vector<std::string> later = Play(900, Input("two_launches.txt")).events;
+  EXPECT_LT(IndexOf(later, "OnFirstShot", IndexOf(later, "OnFirstShot") + 1), later.size());
+  EXPECT_LT(IndexOf(later, "OnUpdateGoal"), later.size());
+  std::size_t second = IndexOf(later, "OnClonerBallHit", IndexOf(later, "OnClonerBallHit") + 1);
+  ASSERT_LT(second, later.size());
+  EXPECT_EQ(later[second].substr(later[second].find("OnClonerBallHit")), "OnClonerBallHit Cloner Ball 2");
 }
 
 TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
@@ -162,8 +169,125 @@ TEST_F(GrayboxCourse, ARestartLeavesOnlyTheNewCoursesHandlers) {
   const std::vector<std::size_t> first = counts();
   const std::size_t balls = engine->FindAll<game::BallLaunchController>().size();
   ASSERT_GT(balls, 0u);
-  EXPECT_EQ(first[4], balls + 1);  // game over reaches every ball's controller and the touch pad
+  EXPECT_EQ(first[4], balls + 2);  // game over reaches every ball's controller, the touch pad and the interface
   EventsManager::Instance->RestarLevel();
   engine->RunFrames(2, 1.0f / 60);
   EXPECT_EQ(counts(), first);
+}
+
+namespace {
+
+std::size_t IndexOfLine(const std::vector<std::string>& lines, const std::string& text, std::size_t from = 0) {
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i].find(text) != std::string::npos) return i;
+  return lines.size();
+}
+
+long FrameOf(const std::string& line) { return std::stol(line.substr(6)); }
+
+}  // namespace
+
+// A fresh player plays the course to the final fence, presses next on the win panel, buys in the next
+// course's shop, and after a game over presses restart: money, upgrades and the tutorial flag carry
+// over through the store, and each press lands on the button's screen rectangle.
+TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
+  std::ostringstream trace;
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+  engine->SetStore(OpenMemoryStore());
+  auto input = std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("campaign.txt")));
+  ScriptedInput& script = *input;
+  engine->SetInputSource(std::move(input));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  KeyValueStore& store = engine->GetStore();
+
+  engine->RunFrames(1300, 1.0f / 60);
+  const std::vector<std::string> e = Lines(trace.str());
+  // First play: the tutorial, no shop; the first release dismisses the tutorial.
+  const std::size_t tutorial = IndexOfLine(e, "interface Tutorial Panel shows");
+  const std::size_t shot = IndexOf(e, "OnFirstShot");
+  ASSERT_LT(tutorial, shot);
+  EXPECT_EQ(FrameOf(e[IndexOfLine(e, "interface Tutorial Panel hides")]), FrameOf(e[shot]));
+  EXPECT_EQ(store.GetInt("tutorial", 0), 1);
+  // Three cloner balls, the camera switch and the final fence; the level-end sequence 1 s and 2 s later.
+  EXPECT_LT(IndexOfLine(e, "OnClonerBallHit Cloner Ball 3"), e.size());
+  EXPECT_LT(IndexOfLine(e, "camera Follow Camera -> Finish Camera"), e.size());
+  const std::size_t finalCam = IndexOf(e, "OnFinalCam");
+  ASSERT_LT(finalCam, e.size());
+  EXPECT_LT(IndexOf(e, "OnFinalFenceBreak"), finalCam);
+  EXPECT_EQ(FrameOf(e[IndexOfLine(e, "interface Money Sprites Panel shows")]), FrameOf(e[finalCam]) + 60);
+  const std::size_t win = IndexOfLine(e, "interface Win Level Panel pops in");
+  ASSERT_LT(win, e.size());
+  EXPECT_EQ(FrameOf(e[win]), FrameOf(e[finalCam]) + 120);
+  // The next press loads the next course (the first again, as the build has one): the shop opens with
+  // the money earned, the tutorial does not show again.
+  const std::size_t next = IndexOfLine(e, "button Next Button -> UIManager.NextLevel");
+  ASSERT_LT(next, e.size());
+  EXPECT_EQ(EventOf(e[next + 1]), "OnNextLevel");
+  EXPECT_GT(next, win);
+  EXPECT_EQ(IndexOfLine(e, "interface Upgrade Panel pops in"), IndexOfLine(e, "interface Upgrade Panel pops in", next));
+  EXPECT_LT(IndexOfLine(e, "interface Upgrade Panel pops in", next), e.size());
+  EXPECT_EQ(IndexOfLine(e, "interface Tutorial Panel shows", tutorial + 1), e.size());
+  // The press on the income button buys; the press on the empty screen closes the shop.
+  const std::size_t buy = IndexOfLine(e, "button Income Button -> UIManager.IncomeUpgrade");
+  ASSERT_LT(buy, e.size());
+  EXPECT_EQ(EventOf(e[buy + 1]), "OnIncomeUpgrade");
+  EXPECT_LT(buy, IndexOfLine(e, "interface Upgrade Panel shrinks"));
+  EXPECT_EQ(store.GetInt("incomeUpgradePrice", 0), 1);
+  EXPECT_FLOAT_EQ(store.GetFloat("moneyDelta", 0.1f), 0.2f);
+  const float money = store.GetFloat("playerMoney", 0);
+
+  // Game over, then the restart button: the course reloads with the progress kept.
+  game::EventsManager::Instance->GameOver();
+  engine->RunFrames(40, 1.0f / 60);
+  const long at = engine->GetTime().FrameCount() + 1;
+  script.AddAtFrame(at, InputEvent{InputEvent::Kind::Press, 0, {540, 750}, KeyCode::None});
+  script.AddAtFrame(at + 2, InputEvent{InputEvent::Kind::Release, 0, {540, 750}, KeyCode::None});
+  engine->RunFrames(10, 1.0f / 60);
+  const std::vector<std::string> after = Lines(trace.str());
+  const std::size_t restart = IndexOfLine(after, "button Restart Button -> UIManager.Restart", e.size());
+  ASSERT_LT(restart, after.size());
+  EXPECT_EQ(EventOf(after[restart + 1]), "OnRestartLevel");
+  EXPECT_LT(IndexOfLine(after, "interface Upgrade Panel pops in", restart), after.size());
+  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 1);
+  auto managers = engine->FindAll<game::UIManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  EXPECT_EQ(managers[0]->incomePriceText->text, "20");
+  EXPECT_FALSE(managers[0]->tutorialPanel->ActiveSelf());
+  EXPECT_GE(store.GetFloat("playerMoney", 0), money);
+}
+
+// The course's shop wiring at the top of both tables: the max buttons cover the buy buttons, the last
+// prices show, and a press on the income row buys nothing.
+TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
+  std::ostringstream trace;
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+  engine->SetStore(OpenMemoryStore());
+  KeyValueStore& store = engine->GetStore();
+  store.SetFloat("playerMoney", 5000);
+  store.SetInt("incomeUpgradePrice", 3);
+  store.SetInt("ballUpgradePrice", 7);
+  store.SetInt("tutorial", 1);
+  auto input = std::make_unique<ScriptedInput>();
+  input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, {750, 1130}, KeyCode::None});
+  input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, {750, 1130}, KeyCode::None});
+  engine->SetInputSource(std::move(input));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->RunFrames(110, 1.0f / 60);
+  auto managers = engine->FindAll<game::UIManager>();
+  ASSERT_EQ(managers.size(), 1u);
+  const game::UIManager& ui = *managers[0];
+  EXPECT_TRUE(ui.UpgradePanel->ActiveSelf());
+  EXPECT_TRUE(ui.maxIncomePriceUpgradeButton->ActiveSelf());
+  EXPECT_TRUE(ui.maxBallCloneUpgradeButton->ActiveSelf());
+  EXPECT_FALSE(ui.offIncomePriceUpgradeButton->ActiveSelf());
+  EXPECT_EQ(ui.incomePriceText->text, "80");
+  EXPECT_EQ(ui.ballUpgradePriceText->text, "1280");
+  EXPECT_EQ(trace.str().find("button"), std::string::npos) << "the max button has no bindings";
+  EXPECT_EQ(trace.str().find("Upgrade Panel shrinks"), std::string::npos) << "the press landed on the shop's button";
+  EXPECT_EQ(store.GetFloat("playerMoney", 0), 5000.0f);
+  EXPECT_FALSE(ui.tutorialPanel->ActiveSelf());
 }

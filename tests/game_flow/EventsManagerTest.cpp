@@ -1,5 +1,5 @@
 // The hub's list rules: order, duplicates, last-equal removal, snapshots during a raise, destroyed
-// targets, no allocation per raise, the trace, and the list of every event.
+// targets, no allocation per raise, the trace, the list of every event, and reaching the hub.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +7,8 @@
 #include <new>
 #include <sstream>
 
-#include "game/flow/EventTrace.h"
+#include "engine/core/Log.h"
+#include "game/common/EventTrace.h"
 #include "game/flow/EventsManager.h"
 
 using namespace engine;
@@ -170,4 +171,15 @@ TEST_F(HubTest, EveryEventIsListedUnderItsOwnNameInDeclarationOrderAndClearsWith
   }
   EXPECT_EQ(GameEventBase::All().size(), 19u);
   for (const GameEventBase* e : GameEventBase::All()) EXPECT_TRUE(e->Empty()) << e->Name();
+}
+
+TEST_F(HubTest, ReachGivesTheHubOrSaysOnceThatThereIsNone) {
+  LogOnce missing;
+  EXPECT_EQ(EventsManager::Reach(*a, missing, "nothing is announced"), hub);
+  engine.DestroyImmediate(hub->GetGameObject());
+  LogCapture log;
+  EXPECT_EQ(EventsManager::Reach(*a, missing, "nothing is announced"), nullptr);
+  EXPECT_EQ(EventsManager::Reach(*a, missing, "nothing is announced"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("a: no event hub in the scene; nothing is announced"), std::string::npos);
 }

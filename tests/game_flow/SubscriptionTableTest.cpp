@@ -16,6 +16,7 @@
 #include "game/flow/EventsManager.h"
 #include "game/flow/Gamemanager.h"
 #include "game/flow/SubscriptionTable.h"
+#include "game/ui/UIManager.h"
 
 using namespace engine;
 using namespace game;
@@ -119,6 +120,8 @@ TEST_F(TableTest, EachGameComponentSubscribesItsTableAndRemovesAllOfIt) {
       CaseOf<BallIdentifier>("BallIdentifier", {"OnFenceBreak", "OnFinalFenceBreak"}),
       CaseOf<Follower>("Follower", {"OnNewBallCreated", "OnFirstShot", "OnCameraSpeedChange", "OnFinalCam",
                                     "OnChangeFollowingMethod", "OnUpdateGoal"}),
+      CaseOf<UIManager>("UIManager", {"OnGameOver", "OnFinalCam", "OnClonerBallHit", "OnClonerBallHit", "OnWinLevel",
+                                      "OnFirstShot"}),
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.component);

@@ -202,7 +202,7 @@ TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
     return image.Inside(int(s.x), int(s.y)) ? image.At(int(s.x), int(s.y)) : Rgb{};
   };
 
-  EXPECT_TRUE(image.At(5, image.height - 5).Near(Rgb::Of(camera.backgroundColor), 2)) << "the sky is the clear colour";
+  EXPECT_TRUE(image.At(3, 3).Near(Rgb::Of(camera.backgroundColor), 2)) << "beyond the course's end the clear colour shows";
   GameObject& ball = Named(*engine, "Ball");
   Rgb ballPixel = pixelAt(ball.GetTransform().Position() + Vec3(0, 0.2f, 0));
   EXPECT_TRUE(ballPixel.r > 180 && ballPixel.g > 180 && ballPixel.b > 170) << "the white ball";

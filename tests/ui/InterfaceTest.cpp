@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/ButtonClickListener.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -309,6 +310,32 @@ TEST_F(InterfaceTest, ButtonReportsABindingToAMissingOperation) {
   // A binding whose target is gone is skipped.
   engine->DestroyImmediate(counter);
   EXPECT_NO_THROW(b.GetComponent<Button>()->Click());
+}
+
+// A system that hears of each operation a button calls, in the order called, before the call.
+class ClickLog final : public EngineSystem, public ButtonClickListener {
+ public:
+  explicit ClickLog(const ClickCounter& counter) : _counter(counter) {}
+  std::vector<std::string> heard;
+  void OnButtonClick(const Button& button, const Component& target, std::string_view typeName,
+                     std::string_view operation) override {
+    heard.push_back(button.GetGameObject().Name() + " -> " + target.GetGameObject().Name() + " " + std::string(typeName) +
+                    "." + std::string(operation) + " after " + std::to_string(_counter.clicks));
+  }
+
+ private:
+  const ClickCounter& _counter;
+};
+
+TEST_F(InterfaceTest, ButtonTellsListenersOfEachOperationBeforeCallingIt) {
+  ClickCounter& counter = engine->CreateObject("Shop").AddComponent<ClickCounter>();
+  ClickLog& log = engine->AddSystem(std::make_unique<ClickLog>(counter));
+  GameObject& b = NewButton("Buy", Root(), {0, 0}, counter);
+  b.GetComponent<Button>()->onClick.push_back({Ref<Component>(&counter), "Hit"});
+  b.GetComponent<Button>()->onClick.push_back({Ref<Component>(&counter), "Hti"});
+  EXPECT_THROW(b.GetComponent<Button>()->Click(), std::runtime_error);
+  // The binding to a missing operation is not reported as called.
+  EXPECT_EQ(log.heard, (std::vector<std::string>{"Buy -> Shop ClickCounter.Hit after 0", "Buy -> Shop ClickCounter.Hit after 1"}));
 }
 
 TEST_F(InterfaceTest, CanvasGroupAlphasMultiplyDownTheTree) {

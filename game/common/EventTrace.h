@@ -1,21 +1,25 @@
 #pragma once
-// Prints every hub event as it is raised: frame number, event name and argument, one line each.
-// Added to the engine by `mowball --trace events`.
+// Prints every hub event as it is raised: frame number, event name and argument, one line each; and
+// every operation a button calls ("frame 700 button Next Button -> UIManager.NextLevel"), so a run
+// reads end to end. Added to the engine by `mowball --trace events`.
 #include <ostream>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "engine/runtime/EngineSystem.h"
+#include "engine/ui/ButtonClickListener.h"
 
 namespace game {
 
-class EventTrace : public engine::EngineSystem {
+class EventTrace : public engine::EngineSystem, public engine::ButtonClickListener {
  public:
   explicit EventTrace(std::ostream& out, std::set<std::string, std::less<>> ignored = {})
       : _out(out), _ignored(std::move(ignored)) {}
   void Write(long frame, std::string_view event, const std::string& argument);
   long Lines() const { return _lines; }
+  void OnButtonClick(const engine::Button& button, const engine::Component& target, std::string_view typeName,
+                     std::string_view operation) override;
 
  private:
   std::ostream& _out;

@@ -1,0 +1,159 @@
+// The UI manager: level start (shop and tutorial), the money and clone texts, the combo counter, the
+// level-end sequence, the panels' buttons; played through frames with presses on the buttons' rectangles.
+#include "engine/tween/TweenSystem.h"
+#include "game_ui/InterfaceScene.h"
+
+using namespace uitest;
+
+namespace {
+
+bool Active(const GameObject& o) { return o.ActiveSelf(); }
+float Scale(const GameObject& o) { return o.GetTransform().LocalScale().x; }
+
+}  // namespace
+
+TEST_F(InterfaceTest, FirstPlayShowsTheTutorialWithoutAShopAndTheFirstReleaseDismissesItForGood) {
+  Build();
+  Frames(3);
+  EXPECT_FALSE(Active(Shop()));
+  EXPECT_TRUE(Active(*ui->tutorialPanel));
+  EXPECT_TRUE(Active(TouchPadPanel()));
+  EXPECT_EQ(MoneyText(), "0.00");
+
+  Tap(kEmptyScreen);
+  Frames(3);  // press, held, release
+  EXPECT_FALSE(Active(*ui->tutorialPanel));
+  EXPECT_EQ(Store().GetInt("tutorial", 0), 1);
+  EXPECT_FALSE(Active(Shop())) << "with no money the refresh runs but the shop never opens";
+}
+
+TEST_F(InterfaceTest, ADismissedTutorialStaysHiddenAndAReleaseDoesNotRewriteTheFlag) {
+  Store().SetInt("tutorial", 1);
+  Build();
+  Frames(2);
+  EXPECT_FALSE(Active(*ui->tutorialPanel));
+  Store().SetInt("tutorial", 7);  // only a flag still at 0 is written
+  hub->FirstShot();
+  EXPECT_EQ(Store().GetInt("tutorial", 0), 7);
+}
+
+TEST_F(InterfaceTest, MoneyShowsWithTwoDecimalsEveryFrame) {
+  Build();
+  for (auto [money, shown] : std::vector<std::pair<float, const char*>>{{7, "7.00"}, {12.3f, "12.30"}, {0.5f, "0.50"}, {-2, "-2.00"}}) {
+    Store().SetFloat("playerMoney", money);
+    Frames(1);
+    EXPECT_EQ(MoneyText(), shown) << money;
+  }
+}
+
+TEST_F(InterfaceTest, CloneCounterKeepsItsSceneTextUntilTheFirstCloneAndAddsTheStoredCountPerHit) {
+  Build();
+  Frames(2);
+  EXPECT_EQ(ui->cloneNumberText->text, "x 0");
+  hub->ClonerBallHit(nullptr);
+  EXPECT_EQ(ui->cloneNumberText->text, "x 0") << "the text follows in the next frame";
+  Frames(1);
+  EXPECT_EQ(ui->cloneNumberText->text, "x 5");
+  Store().SetInt("cloneDelta", 7);
+  hub->ClonerBallHit(nullptr);
+  Frames(1);
+  EXPECT_EQ(ui->cloneNumberText->text, "x 12");
+}
+
+// Two hits 1.5 s apart: one pop-in, the number counts 0 -> 5 then 5 -> 10, each during the 0.3 s after
+// a 0.3 s delay; the panel shrinks 2.0 s after the first hit and the next combo counts from 0 again.
+TEST_F(InterfaceTest, ComboCounterTiming) {
+  Build();
+  Frames(2);
+  GameObject& combo = *ui->ComboCounterPanel;
+  const Text& number = *ui->comboCounterText;
+  hub->ClonerBallHit(nullptr);
+  EXPECT_TRUE(ui->ShowingCombo());
+  EXPECT_EQ(ui->ClonesInCombo(), 5);
+  Frames(19);  // 0.297 s
+  EXPECT_EQ(number.text, "0");
+  EXPECT_GT(Scale(combo), 0.5f) << "popping in";
+  Frames(20);  // 0.609 s: the count tween is done
+  EXPECT_EQ(number.text, "5");
+  EXPECT_NEAR(Scale(combo), 1.0f, 1e-4f);
+
+  Frames(96 - 39);  // 1.5 s after the first hit
+  hub->ClonerBallHit(nullptr);
+  EXPECT_EQ(ui->ClonesInCombo(), 10);
+  Frames(19);
+  EXPECT_EQ(number.text, "5");
+  Frames(8);  // 1.92 s: between 5 and 10
+  const int midway = std::stoi(number.text);
+  EXPECT_GT(midway, 5);
+  EXPECT_LT(midway, 10);
+  EXPECT_TRUE(ui->ShowingCombo());
+  Frames(128 - 123 - 1);  // 127 frames after the first hit: 1.984 s
+  EXPECT_TRUE(ui->ShowingCombo());
+  Frames(1);  // 2.0 s
+  EXPECT_FALSE(ui->ShowingCombo());
+  EXPECT_EQ(ui->ClonesInCombo(), 0);
+  Frames(20);
+  EXPECT_EQ(number.text, "10") << "the text keeps the last number";
+  EXPECT_NEAR(Scale(combo), 0.0f, 1e-5f) << "shrunk after 0.3 s";
+
+  hub->ClonerBallHit(nullptr);
+  Frames(40);
+  EXPECT_EQ(number.text, "5");
+  EXPECT_NEAR(Scale(combo), 1.0f, 1e-4f);
+}
+
+TEST_F(InterfaceTest, ACloneHitWhileTheComboPanelShrinksDoesNotPopItInAgain) {
+  Build();
+  Frames(2);
+  hub->ClonerBallHit(nullptr);
+  Frames(128 + 5);  // shrinking for 5 frames
+  ASSERT_GT(Scale(*ui->ComboCounterPanel), 0.0f);
+  hub->ClonerBallHit(nullptr);
+  EXPECT_TRUE(ui->ShowingCombo());
+  Frames(60);
+  EXPECT_NEAR(Scale(*ui->ComboCounterPanel), 0.0f, 1e-5f);
+  EXPECT_EQ(ui->comboCounterText->text, "5") << "the count still runs";
+}
+
+// The final camera event: 1.0 s later the money-sprite panel, 2.0 s later the win panel, with the
+// touch pad hidden. A win event during the wait pops the win panel at once.
+TEST_F(InterfaceTest, LevelEndSequenceShowsTheMoneySpritesAfterOneSecondAndTheWinPanelAfterTwo) {
+  Build();
+  Frames(2);
+  hub->FinalCam(nullptr);
+  Frames(63);
+  EXPECT_FALSE(Active(*ui->MoneySpritesPanel));
+  Frames(1);  // 1.0 s
+  EXPECT_TRUE(Active(*ui->MoneySpritesPanel));
+  EXPECT_FALSE(Active(*ui->WinLevelPanel));
+  EXPECT_TRUE(Active(TouchPadPanel()));
+  Frames(63);
+  EXPECT_FALSE(Active(*ui->WinLevelPanel));
+  Frames(1);  // 2.0 s
+  EXPECT_TRUE(Active(*ui->WinLevelPanel));
+  EXPECT_FALSE(Active(TouchPadPanel()));
+  Frames(20);
+  EXPECT_NEAR(Scale(*ui->WinLevelPanel), 1.0f, 1e-4f);
+}
+
+TEST_F(InterfaceTest, PanelButtonsRaiseNextLevelAndRestart) {
+  Build();
+  Frames(2);
+  hub->WinLevel();
+  EXPECT_TRUE(Active(*ui->WinLevelPanel));
+  EXPECT_FALSE(Active(TouchPadPanel()));
+  Frames(30);
+  Tap(kPanelButton);
+  Frames(3);
+  EXPECT_EQ(purchases->next, 1);
+  EXPECT_EQ(purchases->restart, 0);
+
+  ui->WinLevelPanel->SetActive(false);
+  hub->GameOver();
+  EXPECT_TRUE(Active(*ui->GameOverPanel));
+  Frames(40);
+  Tap(kPanelButton);
+  Frames(3);
+  EXPECT_EQ(purchases->restart, 1);
+  EXPECT_EQ(purchases->next, 1);
+}
