@@ -121,7 +121,7 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
     const engine::Mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    DrawMeshes(engine, viewProjection, *camera);
+    DrawMeshes(engine, viewProjection);
 
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
@@ -150,7 +150,7 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
   _stats.meshTriangles = _meshes->Triangles();
 }
 
-void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection, const engine::Camera&) {
+void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection) {
   _meshes->Clear();
   _texturedQuads.clear();
   for (engine::MeshRenderer* m : engine.FindAll<engine::MeshRenderer>()) {

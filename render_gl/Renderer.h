@@ -57,7 +57,7 @@ class Renderer {
   const FrameStats& LastFrame() const { return _stats; }
 
  private:
-  void DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection, const engine::Camera& camera);
+  void DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection);
   void DrawShadows(engine::Engine& engine);
   void DrawTexturedQuads();
   void DrawLines(engine::Engine& engine, const engine::Camera& camera);
