@@ -107,7 +107,6 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
   glClearColor(clear.r, clear.g, clear.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 
   std::vector<engine::Canvas*> sceneCanvases, overlayCanvases;
@@ -121,8 +120,10 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
     const engine::Mat4 viewProjection = camera->ProjectionMatrix() * camera->ViewMatrix();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);  // opaque meshes overwrite; blending costs a framebuffer read per pixel
     DrawMeshes(engine, viewProjection);
 
+    glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     _sprites->Begin(viewProjection);
@@ -142,6 +143,7 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
 
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
   const engine::Screen& screen = engine.GetScreen();
   _sprites->Begin(glm::ortho(0.0f, float(screen.width), 0.0f, float(screen.height), -1e5f, 1e5f));
   for (engine::Canvas* c : overlayCanvases) DrawCanvas(*c);
