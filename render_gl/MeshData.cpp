@@ -127,8 +127,9 @@ MeshData Capsule() {
   for (std::uint32_t r = 0; r + 1 < rings.size(); ++r)
     for (std::uint32_t i = 0; i < kSegments; ++i) {
       std::uint32_t a = r * stride + i, b = a + 1, c = a + stride, d = c + 1;
-      AddTriangle(m, a, d, b);
-      AddTriangle(m, a, c, d);
+      // Next to a pole one of the two triangles has no area: leave it out.
+      if (rings[r].radius > 1e-4f) AddTriangle(m, a, d, b);
+      if (rings[r + 1].radius > 1e-4f) AddTriangle(m, a, c, d);
     }
   return m;
 }
@@ -203,6 +204,9 @@ MeshData ConvexHullMesh(const std::vector<Vec3>& input) {
         });
         AddFlatPolygon(m, face, normal);
       }
+  // A solid has at least four faces; fewer means the points lie in one plane (both of its sides were
+  // found) or on a line: there is nothing to draw.
+  if (planes.size() < 4) return {};
   return m;
 }
 
