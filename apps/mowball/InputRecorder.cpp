@@ -38,7 +38,12 @@ std::string InputRecorder::Line(long frame, const InputEvent& e) {
   return when;
 }
 
+InputRecorder::~InputRecorder() {
+  _out << "# the play ran " << _lastFrame << " frames: replay it with --frames " << _lastFrame << "\n";
+}
+
 void InputRecorder::Poll(long frame, double time, std::vector<InputEvent>& out) {
+  _lastFrame = frame;
   std::size_t first = out.size();
   _inner->Poll(frame, time, out);
   for (std::size_t i = first; i < out.size(); ++i) _out << Line(frame, out[i]) << "\n";

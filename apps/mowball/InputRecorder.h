@@ -14,6 +14,10 @@ class InputRecorder final : public engine::InputSource {
   /// Opens `path` for writing, with `header` lines as comments; throws std::runtime_error naming the
   /// file when it cannot be written.
   InputRecorder(std::unique_ptr<engine::InputSource> inner, const std::string& path, const std::string& header);
+  /// Ends the file with the number of frames played, which the replay's --frames needs.
+  ~InputRecorder() override;
+  InputRecorder(const InputRecorder&) = delete;
+  InputRecorder& operator=(const InputRecorder&) = delete;
   void Poll(long frame, double time, std::vector<engine::InputEvent>& out) override;
   bool Finished() const override { return _inner->Finished(); }
 
@@ -24,6 +28,7 @@ class InputRecorder final : public engine::InputSource {
   std::unique_ptr<engine::InputSource> _inner;
   std::ofstream _out;
   std::string _path;
+  long _lastFrame = 0;
 };
 
 }  // namespace mowball

@@ -69,7 +69,9 @@ grep -q "press" "$work/recorded.txt" && grep -q "release" "$work/recorded.txt" |
 grep -q "money 0.50" "$work/after.txt" || fail "the store should hold the money earned in the window: $(cat "$work/after.txt")"
 
 # The recording replays headless, event for event, frame for frame.
-frames=$(sed -n 's/^mowball window: \([0-9]*\) frames.*/\1/p' "$work/live.txt")
+frames=$(sed -n 's/^# the play ran \([0-9]*\) frames.*/\1/p' "$work/recorded.txt")
+[[ "$frames" == "$(sed -n 's/^mowball window: \([0-9]*\) frames.*/\1/p' "$work/live.txt")" ]] \
+  || fail "the recording should end with the number of frames the window ran"
 "$mowball" --headless --frames "$frames" --input "$work/recorded.txt" --store "$work/replay.db" --trace events \
   --trace-ignore OnPassClosestBall > "$work/replay.txt" 2>&1 || fail "the replay exited $?"
 diff <(grep '^frame ' "$work/live.txt") <(grep '^frame ' "$work/replay.txt") > "$work/replay.diff" \
