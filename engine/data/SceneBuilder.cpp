@@ -662,11 +662,13 @@ class Builder final : public FieldLoadContext {
       } else {
         const ComponentType* ct = _engine.GetRegistry().Find(*named);
         if (!ct) throw FieldError("unknown component type " + Quoted(*named));
-        for (auto& owned : object->Components())
-          if (std::type_index(typeid(*owned)) == ct->type) {
+        for (auto& owned : object->Components()) {
+          const Component& candidate = *owned;
+          if (std::type_index(typeid(candidate)) == ct->type) {
             c = owned.get();
             break;
           }
+        }
       }
       if (!c) throw FieldError(what + " has no " + *named + " component");
       if (!accepts(*c)) throw FieldError(*named + " does not fit this field, which holds a " + wanted);

@@ -119,7 +119,7 @@ void BallLaunchController::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine BallLaunchController::ShootCheck() {
-  co_await engine::Wait(0.3f);
+  co_await engine::Wait{0.3f};
   if (_isIdle && isClosestBall && _numberOfCalls <= 0) {
     _firstShot = false;
     ++_numberOfCalls;
@@ -129,14 +129,14 @@ engine::Routine BallLaunchController::ShootCheck() {
 }
 
 engine::Routine BallLaunchController::StopAfterRamp() {
-  co_await engine::Wait(0.2f);
+  co_await engine::Wait{0.2f};
   if (engine::Rigidbody* body = Body()) body->SetVelocity(body->Velocity() / 5.0f);
   if (EventsManager* hub = EventsManager::Instance.Get()) hub->CameraSpeedChange(20);
   else _missingHub.Warn(*this, kNoHub);
 }
 
 engine::Routine BallLaunchController::PauseParticle() {
-  co_await engine::Wait(1.3f);
+  co_await engine::Wait{1.3f};
   if (engine::ParticleSystem* trail = _grassCuttingPs.Get()) trail->Pause();
 }
 
