@@ -12,10 +12,9 @@ inline constexpr const char* kBuiltInInput =
     "1.65 move 560 700\n"
     "1.7 move 570 700\n"
     "1.75 release 570 700\n"
-    "# second launch, from the ball the camera handed the aim to. After a release the touch pad measures\n"
-    "# the next drag from the screen's left edge, so this press starts near it to keep the aim straight.\n"
-    "7.0 press 6 700\n"
-    "7.05 move 8 700\n"
-    "7.1 release 8 700\n";
+    "# second launch, from the ball the camera handed the aim to: a nearly straight shot\n"
+    "7.0 press 540 700\n"
+    "7.05 move 542 700\n"
+    "7.1 release 542 700\n";
 
 }  // namespace mowball

@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Drags, TouchPadDrag,
                                            DragCase{"diagonal", {500, 900}, {550, 500}, 10.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BallFixture, FirstDragAfterAReleaseMeasuresFromTheScreenOrigin) {
+// After a launch the next drag turns the aim by its own movement only, wherever it starts: a press in
+// the middle of the screen does not swing the aim before the finger moves.
+TEST_F(BallFixture, EachDragAfterAReleaseMeasuresFromWhereItStarts) {
   Build();
   Press({500, 900});
   Frame();
@@ -47,11 +49,34 @@ TEST_F(BallFixture, FirstDragAfterAReleaseMeasuresFromTheScreenOrigin) {
   EXPECT_EQ(pad->lastMousePosition, Vec2(0));
   EXPECT_FALSE(pivot->GetGameObject().ActiveSelf());
 
+  for (float start : {540.0f, 5.0f, 1075.0f}) {
+    SCOPED_TRACE(start);
+    pad->ActivateTouchpad();
+    const float before = PivotYaw();
+    Press({start, 300});
+    Frame();
+    EXPECT_NEAR(PivotYaw(), before, 1e-3);  // not moved yet: no turn
+    MoveTo({start - 50, 300});
+    Frame();
+    EXPECT_NEAR(PivotYaw() - before, -10.0f, 1e-3);  // -50 px x 10 x 0.02 s
+    Release();
+    Frame();
+  }
+}
+
+// A release and a new press in one frame: the new drag starts at that press.
+TEST_F(BallFixture, ADragStartedInTheFrameOfAReleaseMeasuresFromItsPress) {
+  Build();
+  Press({500, 900});
+  Frame();
+  Queue(InputEvent::Kind::Release, {600, 900});
+  Press({700, 900});
+  Frame();
   const float before = PivotYaw();
   pad->ActivateTouchpad();
-  Press({540, 300});
+  MoveTo({750, 900});
   Frame();
-  EXPECT_NEAR(PivotYaw() - before, 108.0f, 1e-3);  // 540 px x 10 x 0.02 s
+  EXPECT_NEAR(PivotYaw() - before, 10.0f, 1e-3);  // 50 px from the press at 700
 }
 
 struct LaunchCase {
