@@ -12,6 +12,8 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -89,8 +91,12 @@ class SqliteStore final : public KeyValueStore {
       Close();
       throw std::runtime_error("cannot open the progress store '" + path + "': " + message);
     }
+    // Until the file has passed its checks, closing must not fold the log into it: a log that does not
+    // belong to the file would rewrite it, and the file moved aside would not be the one that was there.
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
       Prepare();
+      sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     } catch (const NotAStore&) {
       _get = {};
       _set = {};
@@ -240,13 +246,15 @@ std::string Timestamp() {
 }
 
 // Renames the damaged file (and its log and index files, which must not be replayed into the fresh
-// store) to "<path>.damaged-<time>[-n]". Returns the new name of the main file.
+// store) to "<path>.damaged-<time>[-n]". Returns the new name of the main file. A log whose main file
+// is missing goes aside alone.
 std::string MoveAside(const std::string& path) {
   std::string base = path + ".damaged-" + Timestamp();
   std::string target = base;
   std::error_code ec;
-  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
-  fs::rename(path, target, ec);
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n)
+    target = base + "-" + std::to_string(n);
+  if (fs::exists(path, ec)) fs::rename(path, target, ec);
   if (ec)
     throw std::runtime_error("progress store '" + path + "' is not readable and cannot be moved aside to '" + target +
                              "': " + ec.message());
@@ -261,9 +269,12 @@ std::string MoveAside(const std::string& path) {
 }
 
 // Looks at the file before SQLite does: SQLite deletes the log beside a file it cannot read when it
-// closes it, and that log must go aside with the file. Empty: an empty file is a fresh database.
+// closes it, and that log must go aside with the file. Empty: an empty file is a fresh database,
+// unless a log lies beside it; the log then holds every set, and SQLite would drop it.
 std::string HeaderProblem(const std::string& path) {
   std::error_code ec;
+  const bool mainEmpty = !fs::exists(path, ec) || (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0);
+  if (mainEmpty && fs::exists(path + "-wal", ec)) return "a log without its database";
   if (!fs::is_regular_file(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
   char header[16] = {};
@@ -272,6 +283,23 @@ std::string HeaderProblem(const std::string& path) {
   if (in.gcount() < std::streamsize(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0)
     return "not an SQLite database";
   return {};
+}
+
+// The bytes of the file at `path`, or nothing when there is no such file.
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Puts the file at `path` back as ReadFile found it: removed if it was not there.
+void RestoreFile(const std::string& path, const std::optional<std::string>& bytes) {
+  std::error_code ec;
+  if (!bytes) {
+    fs::remove(path, ec);
+    return;
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << *bytes;
 }
 
 }  // namespace
@@ -286,15 +314,22 @@ std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
   }
   std::string problem = HeaderProblem(path);
   if (problem.empty()) {
+    // Opening may create the log and builds the log's index file; a file that fails its checks goes
+    // aside with its log and index as they were (a log that was there is left untouched by the open).
+    const bool logBefore = fs::exists(path + "-wal", ec);
+    const std::optional<std::string> indexBefore = ReadFile(path + "-shm");
     try {
       return std::make_unique<SqliteStore>(path);
     } catch (const NotAStore& e) {
       problem = e.what();
+      if (!logBefore) fs::remove(path + "-wal", ec);
+      RestoreFile(path + "-shm", indexBefore);
     }
   }
+  const bool mainThere = fs::exists(path, ec);
   std::string aside = MoveAside(path);
-  Log::Warning("progress store '" + path + "' is not a readable store (" + problem + "); moved it to '" + aside +
-               "' and started a fresh store");
+  Log::Warning("progress store '" + path + "' is not a readable store (" + problem + "); moved " +
+               (mainThere ? "it to '" + aside : "its log to '" + aside + "-wal") + "' and started a fresh store");
   try {
     return std::make_unique<SqliteStore>(path);
   } catch (const NotAStore& e) {

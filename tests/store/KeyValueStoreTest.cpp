@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -238,6 +240,86 @@ TEST_F(StoreFileTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
 
     store.reset();
     EXPECT_EQ(OpenFileStore(path)->GetInt("fresh", 0), 1);
+  }
+}
+
+// A log (-wal) that cannot be replayed into its main file: the store, its log and its index go aside
+// exactly as they were (no open may fold the log into the file or delete it), one warning names where
+// they went, and a fresh store starts.
+TEST_F(StoreFileTest, ALogThatDoesNotFitItsFileGoesAsideWithItByteForByte) {
+  const fs::path other = dir / "other";
+  // Another store's log: rows folded into its file, then more rows only in its log, which refer to
+  // pages of that other file.
+  auto makeForeignLog = [&](const std::string& target, bool withIndex) {
+    fs::create_directories(other);
+    const std::string otherPath = (other / "progress.db").string();
+    auto insertRows = [&](const char* prefix) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(otherPath.c_str(), &db), SQLITE_OK);
+      const std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                              " INSERT INTO progress SELECT '" + std::string(prefix) + " ' || i, 'int', i FROM n";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    };
+    { OpenFileStore(otherPath)->SetInt("x", 1); }
+    insertRows("a fairly long key name");
+    auto live = OpenFileStore(otherPath);
+    insertRows("another fairly long key name");
+    // Copied while the other store is open, as a killed process leaves them.
+    fs::copy_file(otherPath + "-wal", target + "-wal");
+    if (withIndex) fs::copy_file(otherPath + "-shm", target + "-shm");
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {
+      {"another store's log beside a good store",
+       [&] {
+         { OpenFileStore(path)->SetInt("mine", 7); }
+         makeForeignLog(path, false);
+       }},
+      {"another store's log and index beside a good store",
+       [&] {
+         { OpenFileStore(path)->SetInt("mine", 7); }
+         makeForeignLog(path, true);
+       }},
+      {"a log beside a missing file", [&] { makeForeignLog(path, false); }},
+      {"a log beside an empty file",
+       [&] {
+         makeForeignLog(path, false);
+         std::ofstream(path, std::ios::binary);
+       }},
+  };
+  auto bytesOf = [](const fs::path& p) -> std::optional<std::string> {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make();
+    fs::remove_all(other);
+    std::map<std::string, std::optional<std::string>> before;
+    for (const char* suffix : {"", "-wal", "-shm"}) before[suffix] = bytesOf(path + suffix);
+
+    LogCapture log;
+    auto store = OpenFileStore(path);
+    EXPECT_EQ(store->GetInt("mine", -1), -1);
+    store->SetInt("fresh", 1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+
+    std::string aside;
+    for (auto& name : FilesInDir())
+      if (name.starts_with("progress.db.damaged-") && name.ends_with("-wal")) aside = name.substr(0, name.size() - 4);
+    ASSERT_FALSE(aside.empty()) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find(aside), std::string::npos) << log.Lines()[0];
+    for (auto& [suffix, bytes] : before) {
+      SCOPED_TRACE("file " + aside + suffix);
+      EXPECT_EQ(bytesOf(dir / (aside + suffix)), bytes);
+    }
   }
 }
 
