@@ -42,7 +42,7 @@ void BallIdentifier::OnFirstFrame() {
     _noHub.Warn(*this, "no event hub in the scene; the ball is not announced");
 
   if (engine::Text* text = _moneyDeltaText.Get()) {
-    float income = GetEngine().GetStore().GetFloat(moneyDeltaPrefName, 0.1f);
+    float income = GetEngine().GetStore().GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "+ %.1f", double(income));
     text->text = buffer;
@@ -123,7 +123,7 @@ void BallIdentifier::DisableCheckGround() {
 void BallIdentifier::OnTriggerEnter(engine::Collider& other) {
   if (!_checkGround || !other.GetGameObject().CompareTag(lavaTagName)) return;
   engine::KeyValueStore& store = GetEngine().GetStore();
-  store.SetFloat(playerMoneyPrefName, store.GetFloat(playerMoneyPrefName, 0) + 5);
+  store.SetFloat(playerMoneyPrefName, store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney) + 5);
 }
 
 void BallIdentifier::Register(engine::ComponentRegistry& registry) {
