@@ -38,7 +38,7 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
     _noHub.Warn(*this, "no event hub in the scene; the cloner's hit is not reported");
 
   engine::KeyValueStore& store = engine.GetStore();
-  numberOfClones = store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta);
+  numberOfClones = ClampCloneCount(store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta));
   _spawnedBalls = true;
 
   if (auto* body = GetComponent<engine::Rigidbody>())

@@ -61,8 +61,8 @@ void Gamemanager::BallClonerUpgrade() {
   store.SetInt(ballUpgradePricePrefName, level + 1);
   const float money = store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney);
   store.SetFloat(playerMoneyPrefName, money - _ballUpgradePrices[std::size_t(level)]);
-  const int clones = store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta);
-  store.SetInt(cloneDeltaPrefName, clones + 1);
+  const int clones = ClampCloneCount(store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta));
+  store.SetInt(cloneDeltaPrefName, clones < MaxClonesPerCloner ? clones + 1 : MaxClonesPerCloner);
 }
 
 void Gamemanager::NextLevel() {

@@ -42,6 +42,13 @@ constexpr int ClampUpgradeLevel(int level, std::size_t tableLength) {
   return level < 0 ? 0 : (level > last ? last : level);
 }
 
+/// The most clones a cloner ball makes: the default plus one per clone upgrade (12).
+inline constexpr int MaxClonesPerCloner = ProgressDefaults::cloneDelta + int(CloneUpgradePrices.size()) - 1;
+
+/// A stored clone count made safe to loop over: a damaged or hand-edited store may hold any int, so
+/// more than the upgrades can reach reads as that most. Zero or less stays as it is: no clones.
+constexpr int ClampCloneCount(int clones) { return clones > MaxClonesPerCloner ? MaxClonesPerCloner : clones; }
+
 /// Whether `level` (already clamped) is the last one of its table: no further purchase.
 constexpr bool IsMaxUpgradeLevel(int level, std::size_t tableLength) { return level + 1 >= int(tableLength); }
 

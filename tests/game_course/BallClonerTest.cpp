@@ -3,6 +3,8 @@
 #include "game/course/BallCloner.h"
 #include "game_course/CourseScene.h"
 
+#include <limits>
+
 using namespace coursetest;
 
 namespace {
@@ -105,6 +107,9 @@ TEST_P(Cloner, FiresOncePayingEachCloneAndLaunchingItAlongAWorldAxis) {
 INSTANTIATE_TEST_SUITE_P(Store, Cloner,
                          ::testing::Values(ClonerCase{"FreshStore", -1, false, true, 5},
                                            ClonerCase{"Twelve", 12, false, true, 12},
+                                           // More than the upgrades reach is damaged data: the most, 12.
+                                           ClonerCase{"Thousand", 1000, false, true, 12},
+                                           ClonerCase{"IntMax", std::numeric_limits<int>::max(), false, true, 12},
                                            ClonerCase{"Forward", 2, true, true, 2},
                                            ClonerCase{"ZeroClones", 0, false, true, 0},
                                            ClonerCase{"NoTemplate", -1, false, false, 0}),
