@@ -2,11 +2,16 @@
 // own committed transaction, synchronised to disk before the call returns.
 //
 // Type rule: a key holds the type of its last set. Reading it as the other type gives the caller's
-// default; setting it with the other type replaces the value and the type (a set is never refused,
-// so a write always lands).
+// default; setting it with the other type replaces the value and the type.
+//
+// Float rule: only finite floats are stored. Setting NaN or an infinity is refused with
+// std::invalid_argument naming the key, and the stored value stays as it was (SQLite would turn NaN
+// into NULL, which the table does not hold). A non-finite value found in the file (written by other
+// means) is damaged data: it reads as the caller's default, with one warning per key.
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -14,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -123,12 +129,19 @@ class SqliteStore final : public KeyValueStore {
   float GetFloat(std::string_view key, float defaultValue) override {
     float result = defaultValue;
     Read(key, kFloatKind, [&](sqlite3_stmt* s) { result = static_cast<float>(sqlite3_column_double(s, 1)); });
-    return result;
+    if (std::isfinite(result)) return result;
+    if (_reportedDamage.emplace(key).second)
+      Log::Warning("progress store '" + _path + "': key '" + std::string(key) + "' holds " + std::to_string(result) +
+                   ", not a finite number; reading it as " + std::to_string(defaultValue));
+    return defaultValue;
   }
   void SetInt(std::string_view key, int value) override {
     Write(key, kIntKind, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
   }
   void SetFloat(std::string_view key, float value) override {
+    if (!std::isfinite(value))
+      throw std::invalid_argument("progress store '" + _path + "': cannot write key '" + std::string(key) + "': " +
+                                  std::to_string(value) + " is not a finite number");
     // float -> double is exact, so the value reads back bit for bit.
     Write(key, kFloatKind, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); });
   }
@@ -231,6 +244,7 @@ class SqliteStore final : public KeyValueStore {
   }
 
   std::string _path;
+  std::set<std::string, std::less<>> _reportedDamage;  // keys whose non-finite value was reported
   sqlite3* _db = nullptr;
   Statement _get;
   Statement _set;

@@ -57,7 +57,7 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
   }
   for (int i = 0; i < numberOfClones; ++i) {
     _moneyDelta = store.GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
-    store.SetFloat(playerMoneyPrefName, store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney) + _moneyDelta);
+    store.SetFloat(playerMoneyPrefName, FiniteSum(store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney), _moneyDelta));
 
     engine::GameObject* source = ballTemplate.Get();
     if (!source) break;  // a handler or a copy destroyed the template mid-burst

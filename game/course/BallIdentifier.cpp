@@ -123,7 +123,7 @@ void BallIdentifier::DisableCheckGround() {
 void BallIdentifier::OnTriggerEnter(engine::Collider& other) {
   if (!_checkGround || !other.GetGameObject().CompareTag(lavaTagName)) return;
   engine::KeyValueStore& store = GetEngine().GetStore();
-  store.SetFloat(playerMoneyPrefName, store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney) + 5);
+  store.SetFloat(playerMoneyPrefName, FiniteSum(store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney), 5));
 }
 
 void BallIdentifier::Register(engine::ComponentRegistry& registry) {

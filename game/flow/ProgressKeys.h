@@ -3,7 +3,9 @@
 // two upgrade price tables indexed by the stored upgrade levels. Shared by every component that
 // touches progress, so the economy reads and writes the same keys everywhere.
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace game {
@@ -51,5 +53,14 @@ constexpr int ClampCloneCount(int clones) { return clones > MaxClonesPerCloner ?
 
 /// Whether `level` (already clamped) is the last one of its table: no further purchase.
 constexpr bool IsMaxUpgradeLevel(int level, std::size_t tableLength) { return level + 1 >= int(tableLength); }
+
+/// A payment's new money or income, `value + amount`: the store takes finite floats only, so a sum
+/// past the largest float is held there (with its sign).
+inline float FiniteSum(float value, float amount) {
+  const float sum = value + amount;
+  if (std::isfinite(sum)) return sum;
+  constexpr float largest = std::numeric_limits<float>::max();
+  return sum > 0 ? largest : -largest;
+}
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -105,6 +106,23 @@ TEST_P(StoreRules, AKeyHoldsOneTypeAndTheLastSetDecidesIt) {
   store->SetFloat("playerMoney", 2.5f);
   EXPECT_EQ(store->GetFloat("playerMoney", 0), 2.5f);
   EXPECT_EQ(store->GetInt("playerMoney", 9), 9);
+}
+
+// Only finite floats are stored: NaN and the infinities are refused, naming the key, and the value
+// stays as it was.
+TEST_P(StoreRules, ANonFiniteFloatIsRefusedAndChangesNothing) {
+  store->SetFloat("playerMoney", 2.5f);
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    try {
+      store->SetFloat("playerMoney", bad);
+      ADD_FAILURE() << "expected the set to be refused";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("'playerMoney'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(store->GetFloat("playerMoney", 0), 2.5f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreRules, ::testing::Bool(),
@@ -321,6 +339,29 @@ TEST_F(StoreFileTest, ALogThatDoesNotFitItsFileGoesAsideWithItByteForByte) {
       EXPECT_EQ(bytesOf(dir / (aside + suffix)), bytes);
     }
   }
+}
+
+// A non-finite float in the file (written by other means) is damaged data: it reads as the caller's
+// default, with one warning per key however often it is read.
+TEST_F(StoreFileTest, ANonFiniteFloatInTheFileReadsAsTheDefaultWithOneWarningPerKey) {
+  { OpenFileStore(path)->SetInt("x", 1); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO progress VALUES ('playerMoney', 'float', -9e999), ('moneyDelta', 'float', 9e999)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  LogCapture log;
+  auto store = OpenFileStore(path);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(store->GetFloat("playerMoney", 0), 0.0f);
+    EXPECT_EQ(store->GetFloat("moneyDelta", 0.1f), 0.1f);
+  }
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[0].find("'playerMoney'"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[1].find("'moneyDelta'"), std::string::npos) << log.Lines()[1];
+  store->SetFloat("playerMoney", 3.0f);  // a finite set replaces the damaged value
+  EXPECT_EQ(store->GetFloat("playerMoney", 0), 3.0f);
 }
 
 TEST_F(StoreFileTest, AGoodStoreIsNeitherMovedNorReported) {
