@@ -1,6 +1,8 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -148,7 +150,8 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
         if (used != when.size() - 1 || t.frame < 0) fail("bad frame number '" + when + "'");
       } else {
         t.time = std::stod(when, &used);
-        if (used != when.size() || t.time < 0) fail("bad time '" + when + "'");
+        // nan and inf read as numbers, but such a time never comes due and would hold back every later line.
+        if (used != when.size() || !std::isfinite(t.time) || t.time < 0) fail("bad time '" + when + "'");
       }
     } catch (const std::logic_error&) {
       fail("bad time '" + when + "' (seconds like 1.5, or a frame like f90)");
@@ -159,8 +162,18 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
       float x, y;
       if (!(words >> x >> y)) fail(verb + " needs a screen position: x y");
       e.position = {x, y};
-      int id;
-      if (words >> id) e.pointerId = id;
+      std::string pointer;
+      if (words >> pointer) {
+        std::size_t used = 0;
+        int id = -1;
+        try {
+          id = std::stoi(pointer, &used);
+        } catch (const std::logic_error&) {
+          used = 0;
+        }
+        if (used != pointer.size() || id < 0) fail("bad pointer '" + pointer + "' (a whole number from 0; 0 is the primary pointer)");
+        e.pointerId = id;
+      }
     } else if (verb == "key" || verb == "keyup") {
       e.kind = verb == "key" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
       int code;
@@ -177,6 +190,8 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
 }
 
 ScriptedInput ScriptedInput::LoadFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not an input script");
   std::ifstream f(path);
   if (!f) throw std::runtime_error(path + ": cannot open input script");
   std::stringstream ss;

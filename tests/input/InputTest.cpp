@@ -65,7 +65,14 @@ TEST(InputTest, ScriptErrorsNameTheSourceAndLine) {
                                   {"\n\nabc press 1 2\n", "test:3: bad time 'abc'"},
                                   {"1 jump 1 2\n", "test:1: unknown event 'jump'"},
                                   {"1 key\n", "test:1: key needs a key code"},
-                                  {"f-3 press 1 2\n", "test:1: bad frame number"}}) {
+                                  {"f-3 press 1 2\n", "test:1: bad frame number"},
+                                  {"0.5 move 1 2\nnan press 1 2\n", "test:2: bad time 'nan'"},
+                                  {"inf press 1 2\n", "test:1: bad time 'inf'"},
+                                  {"-infinity press 1 2\n", "test:1: bad time '-infinity'"},
+                                  {"1 press 1 2 left\n", "test:1: bad pointer 'left'"},
+                                  {"1 press 1 2 3x\n", "test:1: bad pointer '3x'"},
+                                  {"1 release 1 2 99999999999\n", "test:1: bad pointer '99999999999'"},
+                                  {"1 move 1 2 -1\n", "test:1: bad pointer '-1'"}}) {
     try {
       ScriptedInput::Parse(c.text, "test");
       ADD_FAILURE() << "no error for " << c.text;
