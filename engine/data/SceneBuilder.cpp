@@ -483,8 +483,10 @@ void CheckIds(const ObjectDesc& d, std::unordered_map<std::string, const Where*>
 // Creates objects and components (pass 1), then reads fields and resolves references (pass 2).
 class Builder final : public FieldLoadContext {
  public:
-  Builder(Engine& engine, const BuildRequest& request, Reporter& report, const std::unordered_set<std::string>& failedIds)
-      : _engine(engine), _request(request), _report(report), _failedIds(failedIds) {}
+  // `top` is the file being built: problems that file made are reported at its lines.
+  Builder(Engine& engine, const BuildRequest& request, const JsonDocument& top, Reporter& report,
+          const std::unordered_set<std::string>& failedIds)
+      : _engine(engine), _request(request), _top(top), _report(report), _failedIds(failedIds) {}
 
   GameObject& Create(const ObjectDesc& d, GameObject* parent) {
     GameObject* go;
@@ -525,7 +527,10 @@ class Builder final : public FieldLoadContext {
     return *go;
   }
 
-  void Fill(const ObjectDesc& d) {
+  void Fill(const ObjectDesc& d) { Fill(d, d.where); }
+
+  void Fill(const ObjectDesc& d, const Where& parentPlace) {
+    const Where& place = PlaceInTop(d.where, parentPlace);
     for (const ComponentDesc& cd : d.components) {
       auto created = _created.find(&cd);
       if (created == _created.end()) continue;
@@ -553,12 +558,18 @@ class Builder final : public FieldLoadContext {
           _report.Add(value.where, d.path, cd.type, name, e.what());
         }
       }
+      // An empty value is reported where it was written (an instance's override, say); a value never
+      // given, where the built file should have given it: at the component, or at the template instance
+      // that holds it.
       if (_request.checkRequired)
-        for (const FieldInfo& f : type.fields)
-          if (f.required && (!given.count(f.name) || !f.isSet(c)))
-            _report.Add(cd.where, d.path, cd.type, f.name, given.count(f.name) ? "required field is empty" : "required field is not set");
+        for (const FieldInfo& f : type.fields) {
+          if (!f.required) continue;
+          const auto written = std::find_if(cd.fields.begin(), cd.fields.end(), [&](auto& v) { return v.first == f.name; });
+          if (!given.count(f.name)) _report.Add(PlaceInTop(cd.where, place), d.path, cd.type, f.name, "required field is not set");
+          else if (!f.isSet(c)) _report.Add(written->second.where, d.path, cd.type, f.name, "required field is empty");
+        }
     }
-    for (const ObjectDesc& child : d.children) Fill(child);
+    for (const ObjectDesc& child : d.children) Fill(child, place);
   }
 
   // Runs every created component's scene-data check, reporting at the component's place in the file.
@@ -574,13 +585,14 @@ class Builder final : public FieldLoadContext {
       Reporter* report;
       const ObjectDesc* object = nullptr;
       const ComponentDesc* component = nullptr;
+      Where place;  // the component's place in the built file (an instance's, for a template's component)
       bool inScene = false;
       const std::set<std::string, std::less<>>* types;
       const std::set<std::string, std::less<>>* tags;
       std::set<std::string> sceneProblems;
       void Problem(const std::string& message) override { report->Add(component->where, object->path, component->type, "", message); }
       void SceneProblem(const std::string& message) override {
-        if (sceneProblems.insert(message).second) report->Add(component->where, "", "", "", message + " (needed by " + object->path + ")");
+        if (sceneProblems.insert(message).second) report->Add(place, "", "", "", message + " (needed by " + object->path + ")");
       }
       bool InScene() const override { return inScene; }
       bool SceneHas(std::string_view type) const override { return types->count(type) > 0; }
@@ -590,7 +602,8 @@ class Builder final : public FieldLoadContext {
     check.inScene = !_request.templateFile;
     check.types = &types;
     check.tags = &tags;
-    std::function<void(const ObjectDesc&)> visit = [&](const ObjectDesc& d) {
+    std::function<void(const ObjectDesc&, const Where&)> visit = [&](const ObjectDesc& d, const Where& parentPlace) {
+      const Where& place = PlaceInTop(d.where, parentPlace);
       for (auto& cd : d.components) {
         auto created = _created.find(&cd);
         if (created == _created.end()) continue;
@@ -598,11 +611,12 @@ class Builder final : public FieldLoadContext {
         if (!type || !type->check) continue;
         check.object = &d;
         check.component = &cd;
+        check.place = PlaceInTop(cd.where, place);
         type->check(*created->second, check);
       }
-      for (auto& c : d.children) visit(c);
+      for (auto& c : d.children) visit(c, place);
     };
-    for (auto& d : descs) visit(d);
+    for (auto& d : descs) visit(d, d.where);
   }
 
   GameObject* ResolveObject(const Json& value) override {
@@ -681,6 +695,11 @@ class Builder final : public FieldLoadContext {
   }
 
  private:
+  // `where` if it lies in the built file, else the place in that file of its nearest ancestor there.
+  const Where& PlaceInTop(const Where& where, const Where& ancestorPlace) const {
+    return where.doc == &_top ? where : ancestorPlace;
+  }
+
   // Calls by name ({"target": component, "operation": name}, as buttons hold them, in lists and groups
   // of any field) must name an operation the target's type registered.
   void CheckOperations(const Json& v, const std::string& at, const ObjectDesc& d, const ComponentDesc& cd,
@@ -746,6 +765,7 @@ class Builder final : public FieldLoadContext {
 
   Engine& _engine;
   const BuildRequest& _request;
+  const JsonDocument& _top;
   Reporter& _report;
   const std::unordered_set<std::string>& _failedIds;
   const Scope* _scope = nullptr;
@@ -781,7 +801,7 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
     CheckIds(d, seen, report);
   }
 
-  Builder builder(engine, request, report, expand.FailedIds());
+  Builder builder(engine, request, *doc, report, expand.FailedIds());
   for (auto& d : descs) roots.push_back(&builder.Create(d, nullptr));
   for (auto& d : descs) builder.Fill(d);
   if (request.runDataChecks && errors.size() == before) builder.RunDataChecks(descs);
