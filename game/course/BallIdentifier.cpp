@@ -90,7 +90,8 @@ void BallIdentifier::OnAfterAllUpdates() {
     _noBody.Warn(*this, "no physics body on the ball; the ball gets no extra gravity");
     return;
   }
-  if (engine::GetPhysics3D(GetEngine()).CheckSphere(groundCheck->Position(), 0.1f, groundLayer)) return;
+  // Any collider on the ground layers counts as ground, a trigger too.
+  if (engine::GetPhysics3D(GetEngine()).CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true)) return;
   body->AddForce(Vec3(0, -200 * GetEngine().GetTime().DeltaTime(), 0), engine::ForceMode::Impulse);
 }
 
