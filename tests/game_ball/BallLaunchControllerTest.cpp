@@ -98,6 +98,31 @@ TEST_F(BallFixture, AfterShotCheckIsRaisedOncePerLaunchWhenTheBallRestsAndIsClos
   EXPECT_EQ(probe->checks, 2);
 }
 
+// The after-shot check waits 0.3 s: a launched ball that comes to rest at once, as the aimed ball,
+// is reported in the first frame that starts 0.3 s after the frame of its launch.
+TEST_F(BallFixture, AfterShotCheckComesThreeTenthsOfASecondAfterTheLaunch) {
+  Build();
+  Press({500, 900});
+  Frame();
+  Release();
+  Frame();
+  const double launch = engine->GetTime().TimeSinceStart();
+  ASSERT_FALSE(ball->_isIdle);
+  body->SetVelocity(Vec3(0, 0, 1));  // slow at once: stopped dead in the next frame
+  Frame();
+  ASSERT_TRUE(ball->_isIdle);
+  double reported = -1;
+  for (int i = 0; i < 60 && reported < 0; ++i) {
+    ball->IsClosestBall(true);  // handed the aim after every frame, as the follower does
+    Frame();
+    if (probe->checks > 0) reported = engine->GetTime().TimeSinceStart();
+  }
+  ASSERT_GT(reported, 0);
+  EXPECT_GE(reported - launch, 0.3 - 1e-4);
+  EXPECT_LT(reported - launch, 0.3 + kFrame - 1e-4);
+  EXPECT_EQ(probe->checks, 1);
+}
+
 TEST_F(BallFixture, AfterGameOverTheClosestBallIgnoresInputButKeepsPassingItsPivot) {
   Build();
   hub->GameOver();

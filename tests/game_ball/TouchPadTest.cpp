@@ -212,3 +212,31 @@ TEST_F(BallFixture, AFrameThatIsHeldAndReleasedTurnsBeforeItLaunches) {
 
 }  // namespace
 }  // namespace balltest
+
+namespace balltest {
+namespace {
+
+// Final ramp and game over close the balls' input step, not the pad: a pad switched on before them
+// still launches at the next release.
+TEST_F(BallFixture, APadAlreadyOnStillLaunchesAfterTheFinalRampOrGameOver) {
+  for (const char* event : {"OnFinalRamp", "OnGameOver"}) {
+    SCOPED_TRACE(event);
+    Build();
+    Press({500, 900});
+    Frame();
+    ASSERT_TRUE(pad->istouchpadactive);
+    if (std::string(event) == "OnFinalRamp") hub->FinalRamp();
+    else hub->GameOver();
+    MoveTo({600, 900});
+    Frame();
+    Release();
+    Frame();
+    EXPECT_FALSE(ball->_isIdle);
+    EXPECT_NEAR(Length(body->Velocity()), 10.0f, 1e-4);
+    TearDown();
+    SetUp();
+  }
+}
+
+}  // namespace
+}  // namespace balltest
