@@ -20,6 +20,7 @@
 #include <iterator>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -87,6 +88,13 @@ struct ResetOnExit {
   }
 };
 
+// A float as a message shows it: "0.1", "-inf", "nan".
+std::string Shown(float value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
 class SqliteStore final : public KeyValueStore {
  public:
   // `path` is ":memory:" for the in-memory form.
@@ -131,8 +139,8 @@ class SqliteStore final : public KeyValueStore {
     Read(key, kFloatKind, [&](sqlite3_stmt* s) { result = static_cast<float>(sqlite3_column_double(s, 1)); });
     if (std::isfinite(result)) return result;
     if (_reportedDamage.emplace(key).second)
-      Log::Warning("progress store '" + _path + "': key '" + std::string(key) + "' holds " + std::to_string(result) +
-                   ", not a finite number; reading it as " + std::to_string(defaultValue));
+      Log::Warning("progress store '" + _path + "': key '" + std::string(key) + "' holds " + Shown(result) +
+                   ", not a finite number; reading it as " + Shown(defaultValue));
     return defaultValue;
   }
   void SetInt(std::string_view key, int value) override {
@@ -141,7 +149,7 @@ class SqliteStore final : public KeyValueStore {
   void SetFloat(std::string_view key, float value) override {
     if (!std::isfinite(value))
       throw std::invalid_argument("progress store '" + _path + "': cannot write key '" + std::string(key) + "': " +
-                                  std::to_string(value) + " is not a finite number");
+                                  Shown(value) + " is not a finite number");
     // float -> double is exact, so the value reads back bit for bit.
     Write(key, kFloatKind, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); });
   }
