@@ -46,7 +46,7 @@ class Waiter : public Behaviour {
  public:
   void OnFirstFrame() override { StartRoutine(Run()); }
   Routine Run() {
-    co_await Wait(0.0f);
+    co_await Wait{0.0f};
     Note("routine");
   }
 };
