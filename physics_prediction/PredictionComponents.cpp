@@ -1,6 +1,7 @@
 #include "physics_prediction/PredictionComponents.h"
 
 #include "engine/runtime/Engine.h"
+#include "physics_prediction/PatrolMover.h"
 #include "physics_prediction/PredictionObject.h"
 #include "physics_prediction/PredictionSystem.h"
 #include "physics_prediction/ProjectileShooter2D.h"
@@ -16,6 +17,7 @@ void RegisterPredictionComponents(engine::ComponentRegistry& registry) {
   ProjectileShooter3D::Register(registry);
   ProjectileShooter2D::Register(registry);
   ReloadSceneOnKey::Register(registry);
+  PatrolMover::Register(registry);
 }
 
 void InstallPrediction(engine::Engine& engine) {

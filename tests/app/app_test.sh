@@ -39,6 +39,13 @@ grep -q "money 0.50" "$work/run.txt" || fail "five clones should have paid 0.50"
 grep '^frame ' "$work/play.txt" | diff "$here/fixtures/play_seed1_trace.txt" - > "$work/play.diff" \
   || fail "the scripted play's trace differs from fixtures/play_seed1_trace.txt: $(head -c 2000 "$work/play.diff")"
 
+# The sample shooter scenes play headless with their scripted mouse input (aim, hold, fire, R, fire).
+for demo in shooter_3d shooter_2d; do
+  "$mowball" --headless --frames 400 --store "$work/demo.db" --scene "$here/../../assets/scenes/demos/$demo.json" \
+    --input "$here/../../assets/scenes/demos/${demo}_input.txt" > "$work/$demo.txt" 2>&1 || fail "the $demo run exited $?"
+  grep -q "^  scene: $demo (build index 0)" "$work/$demo.txt" || fail "the $demo run should end in its own scene"
+done
+
 # Bad options and files: one line, exit code 2.
 "$mowball" --frames many > "$work/bad.txt" 2>&1
 [[ $? -eq 2 ]] || fail "a bad option should exit 2"
