@@ -62,9 +62,11 @@ void PredictionSystem::Objects::Anchor() {
 }
 
 void PredictionSystem::Objects::AnchorTransform(const engine::Transform& original, engine::Transform& copy) {
-  copy.SetPosition(original.Position());
-  copy.SetRotation(original.Rotation());
-  copy.SetLocalScale(original.LocalScale());
+  // Values already in place are not written again: every write moves the copy's colliders in the
+  // private world's broadphase at the next step, which for clones of resting scenery is most of a run.
+  if (copy.Position() != original.Position()) copy.SetPosition(original.Position());
+  if (copy.Rotation() != original.Rotation()) copy.SetRotation(original.Rotation());
+  if (copy.LocalScale() != original.LocalScale()) copy.SetLocalScale(original.LocalScale());
 }
 
 void PredictionSystem::Objects::AnchorRigidbody(const engine::Rigidbody& original, engine::Rigidbody& copy) {

@@ -39,7 +39,9 @@ grep -q "money 0.50" "$work/run.txt" || fail "five clones should have paid 0.50"
 grep '^frame ' "$work/play.txt" | diff "$here/fixtures/play_seed1_trace.txt" - > "$work/play.diff" \
   || fail "the scripted play's trace differs from fixtures/play_seed1_trace.txt: $(head -c 2000 "$work/play.diff")"
 
-# The sample shooter scenes play headless with their scripted mouse input (aim, hold, fire, R, fire).
+# The sample shooter scenes check clean and play headless with their scripted mouse input (aim, hold, fire, R, fire).
+"$mowball" --check --build "$here/../../assets/demos.json" > "$work/demos.txt" 2>&1 || fail "--check of the sample scenes exited $?"
+grep -q "^checked 2 scenes of .*demos.json: no problems$" "$work/demos.txt" || fail "the sample scenes should check clean"
 for demo in shooter_3d shooter_2d; do
   "$mowball" --headless --frames 400 --store "$work/demo.db" --scene "$here/../../assets/scenes/demos/$demo.json" \
     --input "$here/../../assets/scenes/demos/${demo}_input.txt" > "$work/$demo.txt" 2>&1 || fail "the $demo run exited $?"
