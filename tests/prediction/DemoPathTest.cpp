@@ -107,7 +107,7 @@ TEST_P(DemoPathTest, TheFiredProjectileFliesTheLastPredictedPath) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Demos, DemoPathTest,
-                         ::testing::Values(Demo{"shooter_3d.json", Vec2(540, 1200)}, Demo{"shooter_2d.json", Vec2(800, 900)}),
+                         ::testing::Values(Demo{"shooter_3d.json", Vec2(540, 1200)}, Demo{"shooter_2d.json", Vec2(900, 800)}),
                          [](const auto& info) { return std::string(info.param.scene).substr(0, 10); });
 
 }  // namespace

@@ -110,7 +110,8 @@ TEST_F(ObjectsTest, PersistentTypesCountByExactTypeAndOnlyForLaterCopies) {
   EXPECT_EQ(before.GetComponentsInChildren<Kept>(true).size(), 0u);
   std::vector<Kept*> kept = after.GetComponentsInChildren<Kept>(true);
   ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(typeid(*kept[0]), typeid(Kept)) << "a type derived from a listed one is stripped";
+  const Kept& survivor = *kept[0];
+  EXPECT_EQ(typeid(survivor), typeid(Kept)) << "a type derived from a listed one is stripped";
 }
 
 TEST_F(ObjectsTest, TheEvaluatorDecidesWhatTheRulesLeaveAndIsGivenTheCopysRoot) {
