@@ -157,10 +157,10 @@ TEST_F(ObjectsTest, AnchoringCopiesPoseLocalScaleAndMotionOfTheOriginal) {
   parent.GetTransform().SetLocalScale(Vec3(3));
   GameObject& o = Inactive("scaled");
   o.GetTransform().SetParent(&parent.GetTransform(), false);
-  o.GetTransform().SetLocalScale(Vec3(2));
   o.AddComponent<engine::SphereCollider>();
   engine::Rigidbody& body = o.AddComponent<engine::Rigidbody>();
   PredictionObject& original = Mark(o);
+  o.GetTransform().SetLocalScale(Vec3(2));
   body.SetPosition(Vec3(1, 2, 3));
   body.SetRotation(engine::AngleAxis(30, Vec3(0, 1, 0)));
   body.SetVelocity(Vec3(4, 5, 6));
