@@ -128,6 +128,25 @@ TEST_F(ShooterTest, PressAndReleaseInOneFrameFiresWithoutAPrediction) {
   PredictionSystem::OnSimulate.Remove(&runs);
 }
 
+TEST_F(ShooterTest, ARateOfZeroNeverPredictsAndAHoldBeforeTheFirstFrameDrawsNothing) {
+  ProjectileShooter3D& idle = MakeShooter<ProjectileShooter3D>(Projectile3D());
+  idle.prediction.rate = 0;
+  int runs = 0;
+  PredictionSystem::OnSimulate.Add(&runs, [&](int) { ++runs; });
+  At(2, InputEvent::Kind::Press);
+  FramesTo(30);
+  EXPECT_EQ(runs, 0);
+  EXPECT_EQ(idle.prediction.line->PositionCount(), 0);
+  // A shooter made while the button is already held has no recording: its runs draw no points.
+  ProjectileShooter3D& late = MakeShooter<ProjectileShooter3D>(*idle.projectile);
+  late.prediction.line->SetPositionCount(3);
+  FramesTo(34);
+  EXPECT_GT(runs, 0);
+  EXPECT_EQ(late.Timeline(), nullptr);
+  EXPECT_EQ(late.prediction.line->PositionCount(), 0);
+  PredictionSystem::OnSimulate.Remove(&runs);
+}
+
 TEST_F(ShooterTest, TheShotGetsThePushAndPoseThatItsPredictionGot) {
   ProjectileShooter3D& shooter = MakeShooter<ProjectileShooter3D>(Projectile3D(), engine::AngleAxis(20, Vec3(0, 1, 0)));
   shooter.GetTransform().SetPosition(Vec3(1, 2, 3));
