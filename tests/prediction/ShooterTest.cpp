@@ -1,7 +1,10 @@
 // The sample shooters: aiming, predicting while the button is held, firing on release, reloading.
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "PredictionFixture.h"
+#include "engine/data/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
@@ -207,6 +210,32 @@ TEST_F(ShooterTest, The2DShooterFacesThePointerAboutTheZAxis) {
   const Vec2 v = target.GetComponent<engine::Rigidbody2D>()->Velocity();
   EXPECT_NEAR(v.x, 50, 1e-3f);
   EXPECT_NEAR(v.y, 3, 1e-3f);
+}
+
+// Collects what a scene-data check reports.
+struct Problems : engine::SceneDataCheck {
+  std::vector<std::string> found;
+  void Problem(const std::string& message) override { found.push_back(message); }
+  void SceneProblem(const std::string& message) override { found.push_back(message); }
+  bool InScene() const override { return true; }
+  bool SceneHas(std::string_view) const override { return true; }
+  bool SceneHasTag(std::string_view) const override { return true; }
+};
+
+TEST_F(ShooterTest, TheBuildCheckReportsAProjectileWithoutTheBodyItsShooterPushes) {
+  GameObject& bodiless = engine->CreateTemplate("Bodiless");
+  bodiless.AddComponent<engine::SphereCollider>();
+  ProjectileShooter3D& shooter3D = MakeShooter<ProjectileShooter3D>(bodiless);
+  ProjectileShooter2D& shooter2D = MakeShooter<ProjectileShooter2D>(Projectile3D());
+  Problems problems;
+  engine->GetRegistry().Find(shooter3D)->check(shooter3D, problems);
+  engine->GetRegistry().Find(shooter2D)->check(shooter2D, problems);
+  EXPECT_EQ(problems.found, (std::vector<std::string>{"projectile: 'Bodiless' has no Rigidbody on its root to push",
+                                                      "projectile: 'Projectile' has no Rigidbody2D on its root to push"}));
+  Problems none;
+  shooter3D.projectile = &Projectile3D();
+  engine->GetRegistry().Find(shooter3D)->check(shooter3D, none);
+  EXPECT_TRUE(none.found.empty());
 }
 
 TEST_F(ShooterTest, TheReloadKeyReloadsTheSceneAndTheModuleStartsAfresh) {
