@@ -12,9 +12,11 @@
 #include "game/course/Fence.h"
 #include "game/course/RampStart.h"
 #include "game/course/UpdateNewGoal.h"
+#include "game/demos/DemoComponents.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/Gamemanager.h"
 #include "game/flow/Splash.h"
+#include "game/input/InputWidgets.h"
 
 namespace game {
 
@@ -33,6 +35,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   ChangeOrentation::Register(registry);
   ChangeCameraFollow::Register(registry);
   Follower::Register(registry);
+  RegisterInputWidgets(registry);
+  RegisterDemoComponents(registry);
 }
 
 }  // namespace game

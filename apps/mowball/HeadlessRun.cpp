@@ -11,7 +11,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 #include "physics_prediction/PredictionComponents.h"
 #include "AssetFolder.h"
 #include "BuiltInInput.h"

@@ -1,6 +1,5 @@
 #include "game/ball/BallLaunchController.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/render/LineRenderer.h"
@@ -8,12 +7,13 @@
 #include "game/ball/BladeSpinController.h"
 #include "game/ball/InterfaceSelection.h"
 #include "game/ball/TouchPad.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {
 
 namespace {
-constexpr const char* kNoHub = "no event hub in the scene; ball events are not raised";
+constexpr const char* kNoHub = "ball events are not raised";
 }  // namespace
 
 void BallLaunchController::OnCreate() {
@@ -23,17 +23,9 @@ void BallLaunchController::OnCreate() {
   _grassCuttingPs = GetComponentInChildren<engine::ParticleSystem>();
 }
 
-void BallLaunchController::OnEnable() {
-  EventsManager::OnGameOver.Subscribe<&BallLaunchController::GameOver>(*this);
-  EventsManager::OnFinalRamp.Subscribe<&BallLaunchController::DisableShooting>(*this);
-  EventsManager::OnChangeOrientation.Subscribe<&BallLaunchController::ChangeOrientation>(*this);
-}
+void BallLaunchController::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void BallLaunchController::OnDisable() {
-  EventsManager::OnGameOver.Unsubscribe<&BallLaunchController::GameOver>(*this);
-  EventsManager::OnFinalRamp.Unsubscribe<&BallLaunchController::DisableShooting>(*this);
-  EventsManager::OnChangeOrientation.Unsubscribe<&BallLaunchController::ChangeOrientation>(*this);
-}
+void BallLaunchController::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void BallLaunchController::OnFirstFrame() {
   if (!isClosestBall) StartRoutine(PauseParticle());
@@ -75,8 +67,7 @@ void BallLaunchController::PassPivot() {
     _missingPivot.Warn(*this, "ball has no aim pivot at child 1; the touch pad gets no pivot");
     return;
   }
-  if (EventsManager* hub = EventsManager::Instance.Get()) hub->PassClosestBall(&pivot->GetGameObject());
-  else _missingHub.Warn(*this, kNoHub);
+  if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->PassClosestBall(&pivot->GetGameObject());
 }
 
 void BallLaunchController::Shoot(engine::Vec3 worldPoint) {
@@ -119,16 +110,14 @@ engine::Routine BallLaunchController::ShootCheck() {
   if (_isIdle && isClosestBall && _numberOfCalls <= 0) {
     _firstShot = false;
     ++_numberOfCalls;
-    if (EventsManager* hub = EventsManager::Instance.Get()) hub->CheckAfterShoot();
-    else _missingHub.Warn(*this, kNoHub);
+    if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->CheckAfterShoot();
   }
 }
 
 engine::Routine BallLaunchController::StopAfterRamp() {
   co_await engine::Wait(0.2f);
   if (engine::Rigidbody* body = Body()) body->SetVelocity(body->Velocity() / 5.0f);
-  if (EventsManager* hub = EventsManager::Instance.Get()) hub->CameraSpeedChange(20);
-  else _missingHub.Warn(*this, kNoHub);
+  if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->CameraSpeedChange(20);
 }
 
 engine::Routine BallLaunchController::PauseParticle() {

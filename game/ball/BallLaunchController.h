@@ -10,7 +10,9 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/Routine.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
+#include "game/flow/EventsManager.h"
+#include "game/flow/SubscriptionTable.h"
 
 namespace engine {
 class LineRenderer;
@@ -85,6 +87,13 @@ class BallLaunchController : public engine::Behaviour {
   LogOnce _missingPivot;
   LogOnce _missingHub;
   LogOnce _missingEventSystem;
+
+ public:
+  /// Hub handlers: subscribed in this order when enabled, removed when disabled.
+  using Subscriptions =
+      SubscriptionTable<Handle<EventsManager::OnGameOver, &BallLaunchController::GameOver>,
+                        Handle<EventsManager::OnFinalRamp, &BallLaunchController::DisableShooting>,
+                        Handle<EventsManager::OnChangeOrientation, &BallLaunchController::ChangeOrientation>>;
 };
 
 }  // namespace game

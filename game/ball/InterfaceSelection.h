@@ -4,7 +4,7 @@
 // nothing selected; the caller's LogOnce notes the missing event system the first time.
 #include "engine/runtime/Engine.h"
 #include "engine/ui/EventSystem.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace game {
 

@@ -1,10 +1,10 @@
 #include "game/ball/TouchPad.h"
 
-#include "game/flow/SceneChecks.h"
 #include <cmath>
 
 #include "game/ball/BallLaunchController.h"
 #include "game/ball/InterfaceSelection.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {
@@ -13,15 +13,9 @@ engine::Ref<TouchPad> TouchPad::Instance;
 
 void TouchPad::OnCreate() { Instance = this; }
 
-void TouchPad::OnEnable() {
-  EventsManager::OnPassClosestBall.Subscribe<&TouchPad::UpdateClosetBall>(*this);
-  EventsManager::OnGameOver.Subscribe<&TouchPad::GameOver>(*this);
-}
+void TouchPad::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void TouchPad::OnDisable() {
-  EventsManager::OnPassClosestBall.Unsubscribe<&TouchPad::UpdateClosetBall>(*this);
-  EventsManager::OnGameOver.Unsubscribe<&TouchPad::GameOver>(*this);
-}
+void TouchPad::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void TouchPad::UpdateClosetBall(engine::GameObject* newRotable) {
   Rotatable = newRotable ? &newRotable->GetTransform() : nullptr;

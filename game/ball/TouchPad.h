@@ -3,7 +3,9 @@
 // release of the drag into a launch of that ball toward its aim tip. The aimed ball switches it on;
 // a launch switches it off.
 #include "engine/runtime/Engine.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
+#include "game/flow/EventsManager.h"
+#include "game/flow/SubscriptionTable.h"
 
 namespace game {
 
@@ -48,6 +50,11 @@ class TouchPad : public engine::Behaviour {
   LogOnce _missingPivot;
   LogOnce _missingBall;
   LogOnce _missingTip;
+
+ public:
+  /// Hub handlers: subscribed in this order when enabled, removed when disabled.
+  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnPassClosestBall, &TouchPad::UpdateClosetBall>,
+                                          Handle<EventsManager::OnGameOver, &TouchPad::GameOver>>;
 };
 
 }  // namespace game

@@ -1,11 +1,11 @@
 #include "game/camera/Follower.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/ball/BallLaunchController.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {
@@ -20,25 +20,11 @@ void Follower::OnCreate() {
     _goal = GetEngine().FindWithTag(goalTagName);
 }
 
-void Follower::OnEnable() {
-  EventsManager::OnNewBallCreated.Subscribe<&Follower::UpdateBallList>(*this);
-  EventsManager::OnFirstShot.Subscribe<&Follower::FirstShot>(*this);
-  EventsManager::OnCameraSpeedChange.Subscribe<&Follower::CameraSpeedChange>(*this);
-  EventsManager::OnFinalCam.Subscribe<&Follower::FinalCam>(*this);
-  EventsManager::OnChangeFollowingMethod.Subscribe<&Follower::FinalFollow>(*this);
-  EventsManager::OnUpdateGoal.Subscribe<&Follower::UpdateGoal>(*this);
-}
+void Follower::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void Follower::OnDisable() {
-  EventsManager::OnNewBallCreated.Unsubscribe<&Follower::UpdateBallList>(*this);
-  EventsManager::OnFirstShot.Unsubscribe<&Follower::FirstShot>(*this);
-  EventsManager::OnCameraSpeedChange.Unsubscribe<&Follower::CameraSpeedChange>(*this);
-  EventsManager::OnFinalCam.Unsubscribe<&Follower::FinalCam>(*this);
-  EventsManager::OnChangeFollowingMethod.Unsubscribe<&Follower::FinalFollow>(*this);
-  EventsManager::OnUpdateGoal.Unsubscribe<&Follower::UpdateGoal>(*this);
-}
+void Follower::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
-void Follower::UpdateBallList(GameObject* newBall) { _balls.emplace_back(newBall); }
+void Follower::UpdateBallList(GameObject* newBall) { _balls.push_back(FollowedBall{newBall, {}, {}}); }
 void Follower::FirstShot() { _firstShot = true; }
 void Follower::CameraSpeedChange(float newSpeed) { speed = newSpeed; }
 void Follower::FinalFollow() { _finalFollow = true; }
@@ -73,30 +59,32 @@ void Follower::CalcuteBallDistance() {
     return;
   }
   const Vec3 goalPosition = goal->GetTransform().Position();
-  for (const auto& entry : _balls) {
-    GameObject* ball = entry.Get();
+  for (std::size_t i = 0; i < _balls.size(); ++i) {
+    GameObject* ball = _balls[i].ball.Get();
     if (!ball) continue;  // destroyed balls have no position left to count
     const float d = engine::Length(ball->GetTransform().Position() - goalPosition);
     if (d <= _closestBallDistance) {
       _closestBallDistance = d;
       _closetBall = ball;
+      _closestEntry = i;
     }
   }
 }
 
 void Follower::CalcuteVelocity() {
-  auto* body = _closetBall->GetComponent<engine::Rigidbody>();
+  FollowedBall& closest = _balls[_closestEntry];
+  auto* body = closest.body.Of(*_closetBall);
   if (!body) {
     _noBody.Warn(*this, _closetBall->Name() + " has no physics body; the aim is not handed over");
     return;
   }
   if (!(engine::Length(body->Velocity()) < stopVelocity)) return;  // hand over only while slower (never on NaN)
-  for (const auto& entry : _balls) {
-    GameObject* ball = entry.Get();
+  for (FollowedBall& entry : _balls) {
+    GameObject* ball = entry.ball.Get();
     if (!ball) continue;
-    if (auto* controller = ball->GetComponent<BallLaunchController>()) controller->IsClosestBall(false);
+    if (auto* controller = entry.controller.Of(*ball)) controller->IsClosestBall(false);
   }
-  if (auto* controller = _closetBall->GetComponent<BallLaunchController>())
+  if (auto* controller = closest.controller.Of(*_closetBall))
     controller->IsClosestBall(true);
   else
     _noController.Warn(*this, _closetBall->Name() + " has no BallLaunchController; the aim is not handed over");

@@ -8,15 +8,21 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
+#include "game/common/Partner.h"
+#include "game/flow/EventsManager.h"
+#include "game/flow/SubscriptionTable.h"
 
 namespace engine {
 class ComponentRegistry;
 class SceneDataCheck;
 class GameObject;
+class Rigidbody;
 }  // namespace engine
 
 namespace game {
+
+class BallLaunchController;
 
 class Follower : public engine::Behaviour {
  public:
@@ -34,9 +40,16 @@ class Follower : public engine::Behaviour {
   std::vector<engine::Ref<engine::GameObject>> _goals;
 
  private:
-  std::vector<engine::Ref<engine::GameObject>> _balls;
+  /// A followed ball with the two of its components the follower uses, kept from its announcement.
+  struct FollowedBall {
+    engine::Ref<engine::GameObject> ball;
+    Partner<engine::Rigidbody> body;
+    Partner<BallLaunchController> controller;
+  };
+  std::vector<FollowedBall> _balls;
   engine::Ref<engine::GameObject> _goal;
   engine::Ref<engine::GameObject> _closetBall;
+  std::size_t _closestEntry = 0;  // _closetBall's entry in _balls
   float _closestBallDistance = std::numeric_limits<float>::max();
   bool _firstShot = false;
   bool _isGameOver = false;
@@ -85,6 +98,15 @@ class Follower : public engine::Behaviour {
   LogOnce _noBody;
   LogOnce _noController;
   LogOnce _noTarget;
+
+ public:
+  /// Hub handlers: subscribed in this order when enabled, removed when disabled.
+  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnNewBallCreated, &Follower::UpdateBallList>,
+                                          Handle<EventsManager::OnFirstShot, &Follower::FirstShot>,
+                                          Handle<EventsManager::OnCameraSpeedChange, &Follower::CameraSpeedChange>,
+                                          Handle<EventsManager::OnFinalCam, &Follower::FinalCam>,
+                                          Handle<EventsManager::OnChangeFollowingMethod, &Follower::FinalFollow>,
+                                          Handle<EventsManager::OnUpdateGoal, &Follower::UpdateGoal>>;
 };
 
 }  // namespace game

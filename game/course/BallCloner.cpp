@@ -1,6 +1,5 @@
 #include "game/course/BallCloner.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -8,6 +7,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/ball/BallLaunchController.h"
 #include "game/ball/BladeSpinController.h"
+#include "game/common/SceneChecks.h"
 #include "game/course/BallIdentifier.h"
 #include "game/flow/EventsManager.h"
 
@@ -32,10 +32,8 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
   if (_spawnedBalls) return;
 
   engine::Engine& engine = GetEngine();
-  if (EventsManager* hub = EventsManager::Instance.Get())
+  if (EventsManager* hub = EventsManager::Reach(*this, _noHub, "the cloner's hit is not reported"))
     hub->ClonerBallHit(&GetGameObject());
-  else
-    _noHub.Warn(*this, "no event hub in the scene; the cloner's hit is not reported");
 
   engine::KeyValueStore& store = engine.GetStore();
   numberOfClones = store.GetInt(cloneDeltaPrefName, 5);

@@ -6,7 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace engine {
 class ComponentRegistry;

@@ -1,6 +1,5 @@
 #include "game/course/BallIdentifier.h"
 
-#include "game/flow/SceneChecks.h"
 #include <cstdio>
 
 #include "engine/data/ComponentRegistry.h"
@@ -12,6 +11,7 @@
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {
@@ -25,21 +25,13 @@ void BallIdentifier::OnCreate() {
   _moneyDeltaText = GetComponentInChildren<engine::Text>();
 }
 
-void BallIdentifier::OnEnable() {
-  EventsManager::OnFenceBreak.Subscribe<&BallIdentifier::SpeedUp>(*this);
-  EventsManager::OnFinalFenceBreak.Subscribe<&BallIdentifier::DisableCheckGround>(*this);
-}
+void BallIdentifier::OnEnable() { Subscriptions::Subscribe(*this); }
 
-void BallIdentifier::OnDisable() {
-  EventsManager::OnFenceBreak.Unsubscribe<&BallIdentifier::SpeedUp>(*this);
-  EventsManager::OnFinalFenceBreak.Unsubscribe<&BallIdentifier::DisableCheckGround>(*this);
-}
+void BallIdentifier::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void BallIdentifier::OnFirstFrame() {
-  if (EventsManager* hub = EventsManager::Instance.Get())
+  if (EventsManager* hub = EventsManager::Reach(*this, _noHub, "the ball is not announced"))
     hub->NewBallCreated(&GetGameObject());
-  else
-    _noHub.Warn(*this, "no event hub in the scene; the ball is not announced");
 
   if (engine::Text* text = _moneyDeltaText.Get()) {
     float income = GetEngine().GetStore().GetFloat(moneyDeltaPrefName, 0.1f);

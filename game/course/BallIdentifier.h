@@ -8,7 +8,9 @@
 #include "engine/core/Ref.h"
 #include "engine/data/FieldCodec.h"
 #include "engine/scene/Component.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
+#include "game/flow/EventsManager.h"
+#include "game/flow/SubscriptionTable.h"
 
 namespace engine {
 class Canvas;
@@ -81,6 +83,11 @@ class BallIdentifier : public engine::Behaviour {
   LogOnce _noBody;
   LogOnce _noText;
   LogOnce _noCanvas;
+
+ public:
+  /// Hub handlers: subscribed in this order when enabled, removed when disabled.
+  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnFenceBreak, &BallIdentifier::SpeedUp>,
+                                          Handle<EventsManager::OnFinalFenceBreak, &BallIdentifier::DisableCheckGround>>;
 };
 
 }  // namespace game

@@ -1,8 +1,8 @@
 #include "game/course/BallTrigger.h"
 
 #include "engine/physics3d/Collider.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
-#include "game/flow/SceneChecks.h"
 
 namespace game {
 
@@ -12,10 +12,8 @@ void BallTrigger::OnTriggerEnter(engine::Collider& other) {
   OnBallEntered();
 }
 
-EventsManager* BallTrigger::Hub(const char* what) {
-  EventsManager* hub = EventsManager::Instance.Get();
-  if (!hub) _noHub.Warn(*this, std::string("no event hub in the scene; ") + what + " is not announced");
-  return hub;
+EventsManager* BallTrigger::Hub(const char* consequence) {
+  return EventsManager::Reach(*this, _noHub, consequence);
 }
 
 void BallTrigger::CheckSceneData(engine::SceneDataCheck& check) const {

@@ -5,7 +5,7 @@
 
 #include "engine/data/ComponentRegistry.h"
 #include "engine/scene/Component.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace game {
 
@@ -24,8 +24,8 @@ class BallTrigger : public engine::Behaviour {
  protected:
   /// A ball or a clone entered the trigger.
   virtual void OnBallEntered() = 0;
-  /// The hub, or nullptr after logging once that `what` is not announced.
-  EventsManager* Hub(const char* what);
+  /// The hub, or nullptr after logging once that there is none and what follows (`consequence`).
+  EventsManager* Hub(const char* consequence);
 
   /// Registers a trigger type with the shared fields (in their declaration order) and check.
   template <class T>

@@ -5,7 +5,7 @@
 namespace game {
 
 void ChangeCameraFollow::OnBallEntered() {
-  if (EventsManager* hub = Hub("the follow change")) hub->ChangeFollowingMethod();
+  if (EventsManager* hub = Hub("the follow change is not announced")) hub->ChangeFollowingMethod();
 }
 
 void ChangeCameraFollow::Register(engine::ComponentRegistry& registry) { RegisterTrigger<ChangeCameraFollow>(registry, "ChangeCameraFollow"); }

@@ -5,7 +5,7 @@
 namespace game {
 
 void ChangeOrentation::OnBallEntered() {
-  if (EventsManager* hub = Hub("the orientation change")) hub->ChangeOrientation(1);
+  if (EventsManager* hub = Hub("the orientation change is not announced")) hub->ChangeOrientation(1);
 }
 
 void ChangeOrentation::Register(engine::ComponentRegistry& registry) {

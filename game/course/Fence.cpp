@@ -1,6 +1,5 @@
 #include "game/course/Fence.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -8,6 +7,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
+#include "game/common/SceneChecks.h"
 #include "game/course/BallIdentifier.h"
 #include "game/flow/EventsManager.h"
 
@@ -48,10 +48,8 @@ void Fence::OnEveryFrame() {
     _timerCountdown += dt;
     if (_timerCountdown >= _timer && numberOfHits >= 1 && !_gameOver) {
       _gameOver = true;
-      if (EventsManager* hub = EventsManager::Instance.Get())
+      if (EventsManager* hub = EventsManager::Reach(*this, _noHub, "the stalled fence cannot end the level"))
         hub->WinLevel();
-      else
-        _noHub.Warn(*this, "no event hub in the scene; the stalled fence cannot end the level");
     }
   }
 }
@@ -81,17 +79,15 @@ void Fence::BreakFence() {
     _noConfetti.Warn(*this, "fence has no confetti template; the break shows no effect");
   }
 
-  EventsManager* hub = EventsManager::Instance.Get();
-  if (!hub) _noHub.Warn(*this, "no event hub in the scene; the fence break is not announced");
-  if (hub) hub->FenceBreak();
+  if (EventsManager* hub = EventsManager::Reach(*this, _noHub, "the fence break is not announced")) hub->FenceBreak();
   if (finalFence) {
     engine::GetPhysics3D(engine).SetGravity(Vec3(0, -50, 0));
     // A handler may have replaced the hub (a scene load); raise on the one that is current.
-    hub = EventsManager::Instance.Get();
-    if (hub) hub->FinalFenceBreak();
+    if (EventsManager* hub = EventsManager::Reach(*this, _noHub, "the final fence break is not announced"))
+      hub->FinalFenceBreak();
     if (!target) _noTarget.Warn(*this, "final fence has no camera target");
-    hub = EventsManager::Instance.Get();
-    if (hub) hub->FinalCam(target.Get());
+    if (EventsManager* hub = EventsManager::Reach(*this, _noHub, "the final camera move is not announced"))
+      hub->FinalCam(target.Get());
     if (engine::GameObject* drop = lavaDrop.Get())
       drop->SetActive(true);
     else

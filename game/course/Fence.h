@@ -7,7 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace engine {
 class Canvas;

@@ -5,7 +5,7 @@
 namespace game {
 
 void RampStart::OnBallEntered() {
-  if (EventsManager* hub = Hub("the final ramp")) hub->FinalRamp();
+  if (EventsManager* hub = Hub("the final ramp is not announced")) hub->FinalRamp();
 }
 
 void RampStart::Register(engine::ComponentRegistry& registry) { RegisterTrigger<RampStart>(registry, "RampStart"); }

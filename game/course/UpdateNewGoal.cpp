@@ -7,7 +7,7 @@ namespace game {
 void UpdateNewGoal::OnBallEntered() {
   if (_ballPassed) return;
   _ballPassed = true;
-  if (EventsManager* hub = Hub("the goal update")) hub->UpdateGoal();
+  if (EventsManager* hub = Hub("the goal update is not announced")) hub->UpdateGoal();
 }
 
 void UpdateNewGoal::Register(engine::ComponentRegistry& registry) { RegisterTrigger<UpdateNewGoal>(registry, "UpdateNewGoal"); }

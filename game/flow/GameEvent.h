@@ -1,7 +1,9 @@
 #pragma once
-// One event of the hub: an immutable list of handlers, each a (target component, operation) pair.
-// Subscribing and unsubscribing install a new list; a raise walks the list it started with, so
-// handlers added or removed during a raise take effect from the next raise. Raising allocates nothing.
+// One event of the hub: its name and an immutable list of handlers, each a (target component,
+// operation) pair. Subscribing and unsubscribing install a new list; a raise walks the list it started
+// with, so handlers added or removed during a raise take effect from the next raise. Raising allocates
+// nothing.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -9,9 +11,44 @@
 
 namespace game {
 
-template <class... Args>
-class GameEvent {
+/// What every event offers whatever its argument. Each event lists itself in `All` for as long as it
+/// lives, so a walk over every event needs no hand-kept list.
+class GameEventBase {
  public:
+  GameEventBase(const GameEventBase&) = delete;
+  GameEventBase& operator=(const GameEventBase&) = delete;
+
+  /// The name the trace prints, the event's own name (`OnFirstShot`).
+  const char* Name() const { return _name; }
+  virtual std::size_t Count() const = 0;
+  bool Empty() const { return Count() == 0; }
+  /// Forgets every handler (tests).
+  virtual void Clear() = 0;
+
+  /// Every live event in the order of construction: the hub's in their declaration order.
+  static const std::vector<GameEventBase*>& All() { return Registry(); }
+
+ protected:
+  explicit GameEventBase(const char* name) : _name(name) { Registry().push_back(this); }
+  ~GameEventBase() {
+    std::vector<GameEventBase*>& all = Registry();
+    all.erase(std::find(all.begin(), all.end(), this));
+  }
+
+ private:
+  // Built on first use, so it exists before the first event and outlives the last.
+  static std::vector<GameEventBase*>& Registry() {
+    static std::vector<GameEventBase*> all;
+    return all;
+  }
+  const char* _name;
+};
+
+template <class... Args>
+class GameEvent final : public GameEventBase {
+ public:
+  explicit GameEvent(const char* name) : GameEventBase(name) {}
+
   /// Appends (target, Op) at the end of the list.
   template <auto Op, class T>
   void Subscribe(T& target) {
@@ -39,10 +76,8 @@ class GameEvent {
     for (const Handler& h : *snapshot)
       if (engine::Component* c = h.target.Get()) h.call(*c, args...);
   }
-  std::size_t Count() const { return _handlers->size(); }
-  bool Empty() const { return _handlers->empty(); }
-  /// Forgets every handler (tests).
-  void Clear() { _handlers = std::make_shared<const List>(); }
+  std::size_t Count() const override { return _handlers->size(); }
+  void Clear() override { _handlers = std::make_shared<const List>(); }
 
  private:
   struct Handler {

@@ -1,33 +1,22 @@
 #include "game/flow/Gamemanager.h"
 
-#include "game/flow/SceneChecks.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
 
 namespace game {
 
-void Gamemanager::OnEnable() {
-  EventsManager::OnClonerBallHit.Subscribe<&Gamemanager::ClonerBallHited>(*this);
-  EventsManager::OnCheckAfterShoot.Subscribe<&Gamemanager::CloneCheck>(*this);
-  EventsManager::OnNextLevel.Subscribe<&Gamemanager::NextLevel>(*this);
-  EventsManager::OnIncomeUpgrade.Subscribe<&Gamemanager::IncomeUpgrade>(*this);
-  EventsManager::OnBallClonerUpgrade.Subscribe<&Gamemanager::BallClonerUpgrade>(*this);
-  EventsManager::OnRestartLevel.Subscribe<&Gamemanager::RestartLevel>(*this);
-}
+namespace {
+constexpr const char* kNoHub = "shot and game-over events are not raised";
+}  // namespace
 
-void Gamemanager::OnDisable() {
-  EventsManager::OnClonerBallHit.Unsubscribe<&Gamemanager::ClonerBallHited>(*this);
-  EventsManager::OnCheckAfterShoot.Unsubscribe<&Gamemanager::CloneCheck>(*this);
-  EventsManager::OnNextLevel.Unsubscribe<&Gamemanager::NextLevel>(*this);
-  EventsManager::OnIncomeUpgrade.Unsubscribe<&Gamemanager::IncomeUpgrade>(*this);
-  EventsManager::OnBallClonerUpgrade.Unsubscribe<&Gamemanager::BallClonerUpgrade>(*this);
-  EventsManager::OnRestartLevel.Unsubscribe<&Gamemanager::RestartLevel>(*this);
-}
+void Gamemanager::OnEnable() { Subscriptions::Subscribe(*this); }
+
+void Gamemanager::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void Gamemanager::OnEveryFrame() {
   if (!GetEngine().GetInput().GetMouseButtonUp(0)) return;
-  if (EventsManager* hub = EventsManager::Instance.Get()) hub->FirstShot();
-  else _missingHub.Warn(*this, "no event hub in the scene; shot and game-over events are not raised");
+  if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->FirstShot();
 }
 
 void Gamemanager::ClonerBallHited(engine::GameObject*) { _cloneCreated = true; }
@@ -35,8 +24,7 @@ void Gamemanager::ClonerBallHited(engine::GameObject*) { _cloneCreated = true; }
 void Gamemanager::CloneCheck() {
   if (!_cloneCreated) ++_fails;
   if (_fails >= allowedFails) {
-    if (EventsManager* hub = EventsManager::Instance.Get()) hub->GameOver();
-    else _missingHub.Warn(*this, "no event hub in the scene; shot and game-over events are not raised");
+    if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->GameOver();
   }
   _cloneCreated = false;
 }

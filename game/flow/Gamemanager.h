@@ -6,8 +6,10 @@
 #include <string>
 
 #include "engine/runtime/Engine.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
+#include "game/flow/EventsManager.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/flow/SubscriptionTable.h"
 
 namespace game {
 
@@ -50,6 +52,15 @@ class Gamemanager : public engine::Behaviour {
 
   LogOnce _missingHub;
   LogOnce _badBuild;
+
+ public:
+  /// Hub handlers: subscribed in this order when enabled, removed when disabled.
+  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnClonerBallHit, &Gamemanager::ClonerBallHited>,
+                                          Handle<EventsManager::OnCheckAfterShoot, &Gamemanager::CloneCheck>,
+                                          Handle<EventsManager::OnNextLevel, &Gamemanager::NextLevel>,
+                                          Handle<EventsManager::OnIncomeUpgrade, &Gamemanager::IncomeUpgrade>,
+                                          Handle<EventsManager::OnBallClonerUpgrade, &Gamemanager::BallClonerUpgrade>,
+                                          Handle<EventsManager::OnRestartLevel, &Gamemanager::RestartLevel>>;
 };
 
 }  // namespace game

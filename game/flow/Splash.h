@@ -1,7 +1,7 @@
 #pragma once
 // The boot scene's component: initialises analytics, then a second later loads the level to play.
 #include "engine/runtime/Engine.h"
-#include "game/flow/LogOnce.h"
+#include "game/common/LogOnce.h"
 
 namespace game {
 

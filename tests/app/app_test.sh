@@ -39,12 +39,26 @@ grep -q "money 0.50" "$work/run.txt" || fail "five clones should have paid 0.50"
 grep '^frame ' "$work/play.txt" | diff "$here/fixtures/play_seed1_trace.txt" - > "$work/play.diff" \
   || fail "the scripted play's trace differs from fixtures/play_seed1_trace.txt: $(head -c 2000 "$work/play.diff")"
 
-# The sample shooter scenes check clean and play headless with their scripted mouse input (aim, hold, fire, R, fire).
-"$mowball" --check --build "$here/../../assets/demos.json" > "$work/demos.txt" 2>&1 || fail "--check of the sample scenes exited $?"
-grep -q "^checked 2 scenes of .*demos.json: no problems$" "$work/demos.txt" || fail "the sample scenes should check clean"
+# The demo scenes check clean through their own build list, and each runs alone with a scripted drag:
+# the ball's log shows it set off (the joystick's push, the launcher's kick at the release) and settle.
+"$mowball" --check --build "$here/../../assets/demos.json" > "$work/demos.txt" 2>&1 || fail "--check of the demo scenes exited $?"
+grep -q "^checked 2 scenes of .*/demos.json: no problems$" "$work/demos.txt" || fail "the demo scenes should check clean"
+for demo in "joystick joystick_drag Ball: starts moving at frame" "drag_power drag_power_pull Ball: starts moving at frame 60 from"; do
+  read -r scene input moved <<< "$demo"
+  "$mowball" --headless --frames 600 --store "$work/demo.db" --scene "$here/../../assets/scenes/demos/$scene.json" \
+    --input "$here/../game_input/fixtures/$input.txt" > "$work/$scene.txt" 2>&1 || fail "the $scene demo exited $?"
+  grep -q "^$moved" "$work/$scene.txt" || fail "the $scene demo's ball should log: $moved"
+  grep -q "^Ball: comes to rest at frame" "$work/$scene.txt" || fail "the $scene demo's ball should come to rest"
+done
+
+# The prediction shooters check clean through theirs and play headless with scripted mouse input
+# (aim, hold, fire, R, fire).
+"$mowball" --check --build "$here/../../assets/prediction_demos.json" > "$work/shooters.txt" 2>&1 \
+  || fail "--check of the prediction demos exited $?"
+grep -q "^checked 2 scenes of .*prediction_demos.json: no problems$" "$work/shooters.txt" || fail "the prediction demos should check clean"
 for demo in shooter_3d shooter_2d; do
   "$mowball" --headless --frames 400 --store "$work/demo.db" --scene "$here/../../assets/scenes/demos/$demo.json" \
-    --input "$here/../../assets/scenes/demos/${demo}_input.txt" > "$work/$demo.txt" 2>&1 || fail "the $demo run exited $?"
+    --input "$here/../prediction/fixtures/${demo}_play.txt" > "$work/$demo.txt" 2>&1 || fail "the $demo run exited $?"
   grep -q "^  scene: $demo (build index 0)" "$work/$demo.txt" || fail "the $demo run should end in its own scene"
 done
 

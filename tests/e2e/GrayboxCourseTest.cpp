@@ -12,8 +12,8 @@
 #include "engine/physics3d/Rigidbody.h"
 #include "game/GameComponents.h"
 #include "game/ball/BallLaunchController.h"
+#include "game/common/EventTrace.h"
 #include "game/course/Fence.h"
-#include "game/flow/EventTrace.h"
 #include "game/flow/EventsManager.h"
 
 using namespace engine;

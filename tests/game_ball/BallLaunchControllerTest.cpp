@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "engine/physics3d/BoxCollider.h"
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 #include "game/flow/Gamemanager.h"
 
 namespace balltest {

@@ -236,3 +236,23 @@ TEST_F(FollowerTest, ABallMadeAfterTheFollowerIsStillReportedWhenItComesToRest) 
   EXPECT_EQ(clone.GetComponent<Rigidbody>()->Velocity(), Vec3(0)) << "stopped dead, no gravity, nothing touching it";
   EXPECT_EQ(counter.checks, 1);
 }
+
+TEST_F(FollowerTest, ABallsControllerAddedOrReplacedAfterItsAnnouncementStillGetsTheAim) {
+  Follower& f = MakeFollower(Vec3(0, 5, -10));
+  f.stopVelocity = 1;
+  auto& ball = MakeBall("Late", Vec3(0, 0, 4), BallOptions{.identity = false, .controller = false});
+  hub->NewBallCreated(&ball);
+  LogCapture log;
+  hub->FirstShot();
+  Frames(1);
+  EXPECT_EQ(log.Count("Camera: Late has no BallLaunchController; the aim is not handed over"), 1);
+
+  auto& added = ball.AddComponent<BallLaunchController>();
+  Frames(1);
+  EXPECT_TRUE(added.IsClosestBall());
+
+  engine->DestroyImmediate(added);
+  auto& replacement = ball.AddComponent<BallLaunchController>();
+  Frames(1);
+  EXPECT_TRUE(replacement.IsClosestBall());
+}

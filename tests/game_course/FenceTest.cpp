@@ -2,7 +2,7 @@
 // parts, effect and events, the final fence's order of events and gravity, and thin course data.
 #include <sstream>
 
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 
 #include "game_course/CourseScene.h"
 

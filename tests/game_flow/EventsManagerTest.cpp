@@ -1,5 +1,5 @@
 // The hub's list rules: order, duplicates, last-equal removal, snapshots during a raise, destroyed
-// targets, no allocation per raise, and the trace.
+// targets, no allocation per raise, the trace, the list of every event, and reaching the hub.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +7,8 @@
 #include <new>
 #include <sstream>
 
-#include "game/flow/EventTrace.h"
+#include "engine/core/Log.h"
+#include "game/common/EventTrace.h"
 #include "game/flow/EventsManager.h"
 
 using namespace engine;
@@ -20,13 +21,15 @@ std::atomic<long> gAllocations{0};
 // Counting allocations needs our own operator new, which the address sanitizer provides itself.
 #ifndef __SANITIZE_ADDRESS__
 #define MOWBALL_COUNT_ALLOCATIONS 1
-void* operator new(std::size_t n) {
+// Kept out of line: inlined into code that allocates, g++ would take malloc and free for a mismatch
+// with new and delete.
+[[gnu::noinline]] void* operator new(std::size_t n) {
   ++gAllocations;
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 #endif
 
 namespace {
@@ -145,4 +148,38 @@ TEST(EventTraceTest, IgnoredEventsAreLeftOut) {
   trace.Write(3, "OnPassClosestBall", "Aim Pivot");
   trace.Write(3, "OnFirstShot", "");
   EXPECT_EQ(out.str(), "frame 3 OnFirstShot\n");
+}
+
+TEST_F(HubTest, EveryEventIsListedUnderItsOwnNameInDeclarationOrderAndClearsWithTheRest) {
+  std::vector<std::string> names;
+  for (const GameEventBase* e : GameEventBase::All()) names.push_back(e->Name());
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "OnClonerBallHit", "OnNewBallCreated", "OnFirstShot", "OnCameraSpeedChange", "OnGameOver",
+                       "OnCheckAfterShoot", "OnFinalCam", "OnNextLevel", "OnIncomeUpgrade", "OnBallClonerUpgrade",
+                       "OnFenceBreak", "OnFinalFenceBreak", "OnChangeFollowingMethod", "OnRestartLevel", "OnWinLevel",
+                       "OnFinalRamp", "OnUpdateGoal", "OnChangeOrientation", "OnPassClosestBall"}));
+
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
+  EventsManager::OnCameraSpeedChange.Subscribe<&Listener::Speed>(*b);
+  {
+    // An event of its own lists itself while it lives and is cleared with the hub's.
+    GameEvent<float> local("local");
+    local.Subscribe<&Listener::Speed>(*a);
+    ASSERT_EQ(GameEventBase::All().back(), &local);
+    EventsManager::ClearAllEvents();
+    EXPECT_TRUE(local.Empty());
+  }
+  EXPECT_EQ(GameEventBase::All().size(), 19u);
+  for (const GameEventBase* e : GameEventBase::All()) EXPECT_TRUE(e->Empty()) << e->Name();
+}
+
+TEST_F(HubTest, ReachGivesTheHubOrSaysOnceThatThereIsNone) {
+  LogOnce missing;
+  EXPECT_EQ(EventsManager::Reach(*a, missing, "nothing is announced"), hub);
+  engine.DestroyImmediate(hub->GetGameObject());
+  LogCapture log;
+  EXPECT_EQ(EventsManager::Reach(*a, missing, "nothing is announced"), nullptr);
+  EXPECT_EQ(EventsManager::Reach(*a, missing, "nothing is announced"), nullptr);
+  ASSERT_EQ(log.Lines().size(), 1u);
+  EXPECT_NE(log.Lines()[0].find("a: no event hub in the scene; nothing is announced"), std::string::npos);
 }

@@ -1,4 +1,4 @@
-#include "game/flow/EventTrace.h"
+#include "game/common/EventTrace.h"
 
 namespace game {
 

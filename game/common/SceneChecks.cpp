@@ -1,4 +1,4 @@
-#include "game/flow/SceneChecks.h"
+#include "game/common/SceneChecks.h"
 
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
