@@ -52,6 +52,9 @@ class Routine {
 
 /// `co_await Wait(seconds)` inside a Routine: resume once `seconds` have passed.
 struct Wait {
+  // A constructor rather than an aggregate, so `Wait(0.3f)` also builds where parenthesised
+  // aggregate initialisation is not supported (clang 14).
+  explicit Wait(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const;
