@@ -2,28 +2,10 @@
 
 #include <cmath>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/render/Camera.h"
-#include "engine/render/LineRenderer.h"
 #include "engine/runtime/Engine.h"
-#include "physics_prediction/ShooterSteps.h"
-#include "physics_prediction/TrajectoryPredictionDrawer.h"
 
 namespace prediction {
-
-void ProjectileShooter2D::OnFirstFrame() {
-  _instanceContainer = &shooter::CreateContainer(GetEngine());
-  StartRoutine(Procedure());
-}
-
-void ProjectileShooter2D::OnEveryFrame() {
-  const engine::Input& input = GetEngine().GetInput();
-  LookAtMouse();
-  if (input.GetMouseButtonDown(shooter::ButtonOf(Key)))
-    _timeline = PredictionSystem::Record::Templates::Add(*projectile, [this](engine::GameObject& o) { Launch(o); });
-  if (input.GetMouseButtonUp(shooter::ButtonOf(Key))) PredictionSystem::Record::Templates::Remove(_timeline);
-  Shoot();
-}
 
 void ProjectileShooter2D::LookAtMouse() {
   engine::Camera* camera = engine::Camera::Main(GetEngine());
@@ -36,30 +18,9 @@ void ProjectileShooter2D::LookAtMouse() {
   t.SetRotation(engine::AngleAxis(angle, engine::Vec3(0, 0, 1)));
 }
 
-engine::Routine ProjectileShooter2D::Procedure() {
-  for (;;) {
-    co_await engine::Wait{shooter::PredictionPeriod(prediction.rate)};
-    Predict();
-  }
-}
-
-void ProjectileShooter2D::Predict() {
-  if (!GetEngine().GetInput().GetMouseButton(shooter::ButtonOf(Key))) return;
-  PredictionSystem::Simulate(prediction.iterations);
-  TrajectoryPredictionDrawer::ShowAll();
-  shooter::DrawTimeline(prediction.Line(), _timeline.get());
-}
-
-void ProjectileShooter2D::Shoot() {
-  if (!GetEngine().GetInput().GetMouseButtonUp(shooter::ButtonOf(Key))) return;
-  if (engine::LineRenderer* line = prediction.Line()) line->SetPositionCount(0);
-  Launch(shooter::FireCopy(GetEngine(), *projectile, InstanceContainer()));
-  TrajectoryPredictionDrawer::HideAll();
-}
-
 void ProjectileShooter2D::Launch(engine::GameObject& object) {
   engine::Transform& self = GetTransform();
-  // Without a body there is nothing to push (the scene check reports it); the object is still placed.
+  // Without a body there is nothing to push (the build check reports it); the object is still placed.
   if (engine::Rigidbody2D* body = object.GetComponent<engine::Rigidbody2D>()) {
     const engine::Vec3 push = self.TransformVector(engine::Vec3(force.vector, 0));
     body->AddForce(engine::Vec2(push.x, push.y), force.mode);
@@ -75,11 +36,9 @@ void ProjectileShooter2D::CheckSceneData(engine::SceneDataCheck& check) const {
 }
 
 void ProjectileShooter2D::Register(engine::ComponentRegistry& registry) {
-  registry.Add<ProjectileShooter2D>("ProjectileShooter2D")
-      .Field("projectile", &ProjectileShooter2D::projectile, engine::FieldFlags::Required)
-      .Field("force", &ProjectileShooter2D::force)
-      .Field("prediction", &ProjectileShooter2D::prediction)
-      .Check(&ProjectileShooter2D::CheckSceneData);
+  auto builder = registry.Add<ProjectileShooter2D>("ProjectileShooter2D");
+  RegisterCommon(builder).Field("force", &ProjectileShooter2D::force);
+  RegisterPrediction(builder).Check(&ProjectileShooter2D::CheckSceneData);
 }
 
 }  // namespace prediction
