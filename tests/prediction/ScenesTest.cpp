@@ -14,18 +14,18 @@ using prediction::PredictionNotImplemented;
 // use behind Validate.
 class LoadableController final : public Scenes::Controller<engine::PhysicsScene3D> {
  public:
-  LoadableController() : Controller<engine::PhysicsScene3D>("Extra 3D") {}
+  explicit LoadableController(engine::Engine& engine) : Controller<engine::PhysicsScene3D>("Extra 3D"), _engine(engine) {}
   engine::LocalPhysicsMode LocalPhysicsMode() const override { return engine::LocalPhysicsMode::Physics3D; }
   void Simulate(float step) override { Physics().Simulate(step); }
   using Controller<engine::PhysicsScene3D>::Load;
 
  protected:
   engine::PhysicsScene3D GetPhysicsScene(engine::Scene& scene) override {
-    return engine::GetPhysics3D(*gEngine).GetPhysicsScene(scene);
+    return engine::GetPhysics3D(_engine).GetPhysicsScene(scene);
   }
 
- public:
-  static inline engine::Engine* gEngine = nullptr;
+ private:
+  engine::Engine& _engine;
 };
 
 using ScenesTest = PredictionFixture;
@@ -89,8 +89,7 @@ TEST_F(ScenesTest, ControllersCreateTheirScenesOnceAndRefuseASecondLoad) {
   Scenes::Physics3D().Validate();
   EXPECT_EQ(Scenes::Physics3D().Scene(), scene);
 
-  LoadableController::gEngine = engine.get();
-  LoadableController extra;
+  LoadableController extra(*engine);
   extra.Load();
   try {
     extra.Load();
