@@ -12,6 +12,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/common/EventTrace.h"
+#include "physics_prediction/PredictionComponents.h"
 #include "AssetFolder.h"
 #include "BuiltInInput.h"
 
@@ -38,6 +39,7 @@ void PrintLoadErrors(const SceneLoadException& e, std::ostream& err) {
 std::unique_ptr<Engine> CreateGameEngine(const Options& options, std::ostream& out) {
   auto engine = CreateEngine();
   game::RegisterGameComponents(engine->GetRegistry());
+  prediction::InstallPrediction(*engine);
   engine->GetRandom().Seed(options.seed);
   for (auto& what : options.trace)
     if (what == "events")

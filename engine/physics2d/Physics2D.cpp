@@ -55,6 +55,11 @@ bool PhysicsScene2D::Simulate(float step) {
   return true;
 }
 
+long PhysicsScene2D::StepCount() const {
+  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
+  return _world->StepCount();
+}
+
 Vec2 PhysicsScene2D::Gravity() const {
   if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
   return _world->Gravity();

@@ -37,6 +37,8 @@ class PhysicsScene2D {
   /// Advances the world by one step of `step` seconds and runs its contact callbacks; false when
   /// the handle is empty or the step is not positive.
   bool Simulate(float step);
+  /// Steps the world has taken since it was made; throws std::logic_error on an empty handle.
+  long StepCount() const;
   Vec2 Gravity() const;
   void SetGravity(Vec2 gravity);
   friend bool operator==(const PhysicsScene2D&, const PhysicsScene2D&) = default;

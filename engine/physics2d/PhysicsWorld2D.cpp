@@ -86,6 +86,7 @@ std::vector<PhysicsWorld2D::ContactEvent> PhysicsWorld2D::Step(float step) {
     if (c->GetTransform().PoseVersion() != c->_poseVersion) c->PullPoseFromTransform();
   _events.clear();
   _world.Step(step, 8, 3);
+  ++_stepCount;
   for (Rigidbody2D* b : _bodies) {
     if (b->isKinematic || !b->_body->IsAwake()) continue;
     Transform& t = b->GetTransform();

@@ -34,6 +34,8 @@ class PhysicsWorld2D : public b2ContactListener {
     Vec2 velocityA{0}, velocityB{0};
   };
   std::vector<ContactEvent> Step(float step);
+  /// Steps taken since the world was made.
+  long StepCount() const { return _stepCount; }
 
   void BeginContact(b2Contact* contact) override;
 
@@ -42,6 +44,7 @@ class PhysicsWorld2D : public b2ContactListener {
   std::vector<Rigidbody2D*> _bodies;
   std::vector<Collider2D*> _statics;
   std::vector<ContactEvent> _events;
+  long _stepCount = 0;
 };
 
 }  // namespace engine

@@ -80,6 +80,8 @@ void PhysicsScene3D::Simulate(float step) {
   _system->StepWorld(*_world, step);
 }
 
+long PhysicsScene3D::StepCount() const { return World().StepCount(); }
+
 Vec3 PhysicsScene3D::Gravity() const { return World().Gravity(); }
 void PhysicsScene3D::SetGravity(Vec3 gravity) { World().SetGravity(gravity); }
 

@@ -33,6 +33,8 @@ class PhysicsScene3D {
   bool IsValid() const { return _world != nullptr; }
   /// Advances the world by one step of `step` seconds and runs its contact callbacks.
   void Simulate(float step);
+  /// Steps the world has taken since it was made (main world: the fixed steps of the frame loop).
+  long StepCount() const;
   Vec3 Gravity() const;
   void SetGravity(Vec3 gravity);
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),

@@ -138,6 +138,7 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::Step(float step) {
     throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
   SyncFromTransforms();
   _world->stepSimulation(step, 0, step);
+  ++_stepCount;
   WriteBack();
   return CollectContacts();
 }

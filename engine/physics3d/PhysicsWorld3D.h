@@ -62,6 +62,8 @@ class PhysicsWorld3D {
   };
   /// Syncs moved transforms into the world, steps once, writes poses back and finds new and ended pairs.
   std::vector<ContactEvent> Step(float step);
+  /// Steps taken since the world was made.
+  long StepCount() const { return _stepCount; }
 
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers);
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, bool firstOnly);
@@ -83,6 +85,7 @@ class PhysicsWorld3D {
   std::unique_ptr<btBroadphaseInterface> _broadphase;
   std::unique_ptr<btDiscreteDynamicsWorld> _world;
   Vec3 _gravity;
+  long _stepCount = 0;
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
   std::unordered_map<std::uint64_t, Pair> _pairs;

@@ -1,6 +1,8 @@
 // Frame phases, lifecycle order, execution order, enable-later and destroy-during-update.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -92,6 +94,20 @@ TEST_F(EngineTest, FixedStepsFollowAccumulatedFrameTime) {
   log.clear();
   engine.Step(1.0f);  // a long frame is capped
   EXPECT_EQ(Only(log, "p.fixed").size(), size_t(engine.GetTime().MaxFixedStepsPerFrame()));
+}
+
+TEST_F(EngineTest, ASetFixedStepPacesTheFixedStepsAndRefusesNonPositiveValues) {
+  auto& o = engine.CreateObject("o");
+  o.AddComponent<Probe>();
+  engine.Step(0.0f);
+  engine.GetTime().SetFixedDeltaTime(0.05f);
+  log.clear();
+  engine.Step(0.1f);
+  EXPECT_EQ(Only(log, "p.fixed").size(), 2u);
+  EXPECT_EQ(engine.GetTime().FixedDeltaTime(), 0.05f);
+  for (float bad : {0.0f, -0.02f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_THROW(engine.GetTime().SetFixedDeltaTime(bad), std::invalid_argument);
+  EXPECT_EQ(engine.GetTime().FixedDeltaTime(), 0.05f);
 }
 
 TEST_F(EngineTest, CreationAndEnableRunInExecutionOrderThenFirstFrameOnce) {
