@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"

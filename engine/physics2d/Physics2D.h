@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/LayerMask.h"
 #include "engine/runtime/EngineSystem.h"
 
 namespace engine {

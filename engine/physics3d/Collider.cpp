@@ -7,7 +7,7 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/CapsuleCollider.h"
 #include "engine/physics3d/ConvexCollider.h"

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/CapsuleCollider.h"
 #include "engine/physics3d/Collider.h"

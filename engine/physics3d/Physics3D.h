@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/runtime/EngineSystem.h"
 

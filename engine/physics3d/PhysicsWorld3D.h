@@ -10,7 +10,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/core/LayerMask.h"
 #include "engine/physics3d/Collision.h"
 
 namespace engine {

@@ -5,7 +5,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/data/FieldCodec.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/scene/Component.h"
 #include "engine/ui/PointerHandler.h"
 

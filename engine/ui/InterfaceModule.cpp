@@ -1,6 +1,6 @@
 #include "engine/ui/InterfaceModule.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

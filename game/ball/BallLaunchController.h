@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Routine.h"
+#include "engine/scene/Routine.h"
 #include "game/flow/LogOnce.h"
 
 namespace engine {

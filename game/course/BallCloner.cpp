@@ -1,7 +1,7 @@
 #include "game/course/BallCloner.h"
 
 #include "game/flow/SceneChecks.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"

@@ -1,0 +1,48 @@
+#pragma once
+// Every attached component, filed by its exact class, so a look-up for one class (and the classes
+// derived from it) touches only components of those classes. Kept by the object model: a component
+// is filed when attached and taken out when freed.
+#include <cstddef>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+class ComponentIndex {
+ public:
+  void Add(Component& c);
+  void Remove(Component& c);
+
+  /// Every filed component that is a T (its class is T or derives from T), in no particular order.
+  template <class T>
+  std::vector<Component*> Candidates() const {
+    std::vector<Component*> out;
+    for (const Bucket* b : MatchingBuckets(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+      out.insert(out.end(), b->items.begin(), b->items.end());
+    return out;
+  }
+
+ private:
+  struct Bucket {
+    std::vector<Component*> items;
+  };
+  // Which buckets hold a queried class. A bucket is judged by one of its components, so an empty one
+  // waits until it has one.
+  struct Match {
+    std::vector<const Bucket*> buckets;
+    std::vector<std::size_t> undecided;
+    std::size_t seen = 0;
+  };
+  using IsA = bool (*)(Component*);
+  const std::vector<const Bucket*>& MatchingBuckets(std::type_index queried, IsA isA) const;
+
+  std::unordered_map<std::type_index, std::size_t> _bucketOf;
+  std::vector<std::unique_ptr<Bucket>> _buckets;
+  mutable std::unordered_map<std::type_index, Match> _matches;
+};
+
+}  // namespace engine
