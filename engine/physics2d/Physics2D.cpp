@@ -49,21 +49,24 @@ void Deliver(bool trigger, const Ref<Collider2D>& selfRef, const Ref<Collider2D>
 
 }  // namespace
 
+PhysicsScene2D::PhysicsScene2D(Physics2D& system, PhysicsWorld2D& world)
+    : _system(&system), _world(&world), _life(world.LifeToken()) {}
+
+PhysicsWorld2D& PhysicsScene2D::World() const {
+  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
+  if (!*_life) throw std::logic_error("use of a 2D physics scene handle whose world is gone (its scene was unloaded)");
+  return *_world;
+}
+
 bool PhysicsScene2D::Simulate(float step) {
   if (!_world || !(step > 0)) return false;
-  _system->StepWorld(*_world, step);
+  _system->StepWorld(World(), step);
   return true;
 }
 
-Vec2 PhysicsScene2D::Gravity() const {
-  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
-  return _world->Gravity();
-}
+Vec2 PhysicsScene2D::Gravity() const { return World().Gravity(); }
 
-void PhysicsScene2D::SetGravity(Vec2 gravity) {
-  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
-  _world->SetGravity(gravity);
-}
+void PhysicsScene2D::SetGravity(Vec2 gravity) { World().SetGravity(gravity); }
 
 Physics2D::Physics2D() : _main(std::make_unique<PhysicsWorld2D>(kDefaultGravity)) {}
 
@@ -97,8 +100,8 @@ std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 centre, float radius, Lay
   return out;
 }
 
-PhysicsScene2D Physics2D::GetPhysicsScene(Scene& scene) { return PhysicsScene2D(this, &WorldFor(&scene)); }
-PhysicsScene2D Physics2D::MainPhysicsScene() { return PhysicsScene2D(this, _main.get()); }
+PhysicsScene2D Physics2D::GetPhysicsScene(Scene& scene) { return PhysicsScene2D(*this, WorldFor(&scene)); }
+PhysicsScene2D Physics2D::MainPhysicsScene() { return PhysicsScene2D(*this, *_main); }
 
 PhysicsWorld2D& Physics2D::WorldFor(const Scene* scene) {
   if (scene)

@@ -21,12 +21,10 @@
 namespace engine {
 
 namespace {
-std::uint32_t g_nextColliderId = 1;
-
 float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 }  // namespace
 
-Collider::Collider() : _id(g_nextColliderId++) {}
+Collider::Collider() = default;
 
 Collider::~Collider() {
   _dying = true;

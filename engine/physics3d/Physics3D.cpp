@@ -70,8 +70,12 @@ void Deliver(const PhysicsWorld3D::ContactEvent& e, const Ref<Collider>& selfRef
 
 // --- PhysicsScene3D ---
 
+PhysicsScene3D::PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world)
+    : _system(&system), _world(&world), _life(world.LifeToken()) {}
+
 PhysicsWorld3D& PhysicsScene3D::World() const {
   if (!_world) throw std::logic_error("use of an empty 3D physics scene handle");
+  if (!*_life) throw std::logic_error("use of a 3D physics scene handle whose world is gone (its scene was unloaded)");
   return *_world;
 }
 
@@ -120,8 +124,8 @@ std::vector<Collider*> Physics3D::OverlapSphere(Vec3 centre, float radius, Layer
   return _main->OverlapSphere(centre, radius, mask, hitTriggers, false);
 }
 
-PhysicsScene3D Physics3D::GetPhysicsScene(Scene& scene) { return PhysicsScene3D(this, &WorldFor(&scene)); }
-PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(this, _main.get()); }
+PhysicsScene3D Physics3D::GetPhysicsScene(Scene& scene) { return PhysicsScene3D(*this, WorldFor(&scene)); }
+PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(*this, *_main); }
 
 PhysicsWorld3D& Physics3D::WorldFor(const Scene* scene) {
   if (scene)
