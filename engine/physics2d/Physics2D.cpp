@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -135,19 +134,8 @@ void Physics2D::OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) {
 
 Physics2D& GetPhysics2D(Engine& engine) {
   auto* system = engine.GetSystem<Physics2D>();
-  if (!system) throw std::logic_error("no 2D physics system in this engine (call InstallEngineModules)");
+  if (!system) throw std::logic_error("no 2D physics system in this engine (call InstallPhysics2D or InstallEngineModules)");
   return *system;
-}
-
-void RegisterPhysics2D(ComponentRegistry& registry) {
-  Rigidbody2D::Register(registry);
-  CircleCollider2D::Register(registry);
-  BoxCollider2D::Register(registry);
-}
-
-void InstallPhysics2D(Engine& engine) {
-  engine.AddSystem(std::make_unique<Physics2D>());
-  RegisterPhysics2D(engine.GetRegistry());
 }
 
 }  // namespace engine

@@ -81,7 +81,4 @@ class Physics2D : public EngineSystem {
 /// The engine's 2D physics system; throws std::logic_error when none is installed.
 Physics2D& GetPhysics2D(Engine& engine);
 
-void InstallPhysics2D(Engine& engine);
-void RegisterPhysics2D(ComponentRegistry& registry);
-
 }  // namespace engine

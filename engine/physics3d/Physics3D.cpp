@@ -4,14 +4,9 @@
 
 #include <stdexcept>
 
-#include "engine/scene/ComponentRegistry.h"
-#include "engine/physics3d/BoxCollider.h"
-#include "engine/physics3d/CapsuleCollider.h"
 #include "engine/physics3d/Collider.h"
-#include "engine/physics3d/ConvexCollider.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/physics3d/Rigidbody.h"
-#include "engine/physics3d/SphereCollider.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 
@@ -160,21 +155,8 @@ void Physics3D::OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) {
 
 Physics3D& GetPhysics3D(Engine& engine) {
   auto* system = engine.GetSystem<Physics3D>();
-  if (!system) throw std::logic_error("no 3D physics system in this engine (call InstallEngineModules)");
+  if (!system) throw std::logic_error("no 3D physics system in this engine (call InstallPhysics3D or InstallEngineModules)");
   return *system;
-}
-
-void RegisterPhysics3D(ComponentRegistry& registry) {
-  Rigidbody::Register(registry);
-  SphereCollider::Register(registry);
-  BoxCollider::Register(registry);
-  CapsuleCollider::Register(registry);
-  ConvexCollider::Register(registry);
-}
-
-void InstallPhysics3D(Engine& engine) {
-  engine.AddSystem(std::make_unique<Physics3D>());
-  RegisterPhysics3D(engine.GetRegistry());
 }
 
 }  // namespace engine

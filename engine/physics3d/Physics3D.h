@@ -91,8 +91,4 @@ class Physics3D : public EngineSystem {
 /// The engine's 3D physics system; throws std::logic_error when the engine has none installed.
 Physics3D& GetPhysics3D(Engine& engine);
 
-/// Registers Rigidbody and the colliders and adds the system to `engine`.
-void InstallPhysics3D(Engine& engine);
-void RegisterPhysics3D(ComponentRegistry& registry);
-
 }  // namespace engine
