@@ -39,6 +39,11 @@ mowball_engine_layer(runtime mowball_scene mowball_input mowball_store)
 
 mowball_engine_layer(data mowball_runtime)
 target_link_libraries(mowball_data PRIVATE nlohmann_json::nlohmann_json)
+# JSON stays inside engine/data: every build checks that nothing else includes it.
+add_custom_target(mowball_json_confined
+                  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -P ${CMAKE_SOURCE_DIR}/cmake/CheckJsonConfined.cmake
+                  COMMENT "Checking that only engine/data includes nlohmann-json" VERBATIM)
+add_dependencies(mowball_data mowball_json_confined)
 mowball_engine_layer(tween mowball_runtime)
 
 mowball_engine_layer(physics3d mowball_runtime ${BULLET_LIBRARIES})

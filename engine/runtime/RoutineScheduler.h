@@ -29,6 +29,7 @@ class RoutineScheduler final : public RoutineRunner {
   void StopRoutines(const Component& owner) override;
   /// Cancels routines and delayed calls of `owner` (destruction).
   void CancelAll(const Component& owner) override;
+  void Suspend(long id, float seconds) override;
   /// Resumes every routine and delayed call whose wait has elapsed (the frame's routine phase).
   void RunDue();
 
@@ -36,7 +37,6 @@ class RoutineScheduler final : public RoutineRunner {
   std::size_t PendingCalls() const;
 
  private:
-  friend struct Wait;
   struct Entry {
     long id;
     Component* owner;  // valid while the entry is live: entries are cancelled before their owner dies
@@ -46,7 +46,6 @@ class RoutineScheduler final : public RoutineRunner {
     long scheduledFrame = 0;
     bool cancelled = false;
   };
-  void Suspend(long id, float seconds);
   void Resume(Entry& e);
   Entry* FindEntry(long id);
   void Cancel(Entry& e);

@@ -19,6 +19,8 @@ class RoutineRunner {
   virtual void StopRoutines(const Component& owner) = 0;
   /// Cancels routines and delayed calls of `owner` (destruction).
   virtual void CancelAll(const Component& owner) = 0;
+  /// The routine `id` (one this runner started) waits `seconds` before it resumes.
+  virtual void Suspend(long id, float seconds) = 0;
 };
 
 }  // namespace engine
