@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Math.h"
 #include "engine/runtime/EngineSystem.h"
 
 namespace engine {

@@ -7,7 +7,6 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
-#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/CapsuleCollider.h"
 #include "engine/physics3d/ConvexCollider.h"
@@ -16,6 +15,7 @@
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SphereCollider.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

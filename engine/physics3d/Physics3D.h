@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Math.h"
 #include "engine/core/LayerMask.h"
+#include "engine/core/Math.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/runtime/EngineSystem.h"
 

@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/core/LayerMask.h"
 #include "engine/physics3d/Collision.h"
 
 namespace engine {

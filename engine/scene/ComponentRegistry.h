@@ -16,8 +16,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/scene/FieldCodec.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 

@@ -137,8 +137,7 @@ std::vector<Component*> ObjectModel::InHierarchyOrder(std::vector<Component*> ca
     p.key.push_back(scene->second);
     std::reverse(p.key.begin(), p.key.end());
     const auto& own = object._components;
-    // A component sorts after every descendant of its object's ancestors that comes earlier, and
-    // before the object's children: mark it as "this object, component i" with a -1 separator.
+    // -1 (below every sibling place) puts an object's components before its children's.
     p.key.push_back(-1);
     p.key.push_back(int(std::find_if(own.begin(), own.end(), [&](auto& o) { return o.get() == c; }) - own.begin()));
     placed.push_back(std::move(p));

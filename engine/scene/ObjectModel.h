@@ -28,9 +28,9 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/Component.h"
 #include "engine/scene/ComponentIndex.h"
 #include "engine/scene/FieldCodec.h"
-#include "engine/scene/Component.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
