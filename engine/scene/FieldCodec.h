@@ -286,7 +286,9 @@ struct FieldCodec<T> {
   static std::string TypeName() { return "group"; }
   static void Load(const FieldValue& j, T& v, FieldLoadContext& ctx) {
     if (!j.IsObject()) throw FieldError(std::string("expected an object of fields, got ") + j.TypeName());
-    for (auto& [key, value] : j.GetMembers()) {
+    for (auto& member : j.GetMembers()) {
+      const std::string& key = member.first;
+      const FieldValue& value = member.second;
       bool found = false;
       std::apply(
           [&](auto... m) {

@@ -291,9 +291,10 @@ void ObjectModel::CopyComponentsAndChildren(const GameObject& source, GameObject
   const Transform& st = source.GetTransform();
   for (auto& c : source._components) {
     if (c.get() == source._transform) continue;
-    const ComponentType* type = _registry.Find(*c);
+    const Component& original = *c;
+    const ComponentType* type = _registry.Find(original);
     if (!type)
-      throw std::logic_error("cannot copy '" + source.Name() + "': its component type " + typeid(*c).name() +
+      throw std::logic_error("cannot copy '" + source.Name() + "': its component type " + typeid(original).name() +
                              " is not registered");
     auto fresh = type->create();
     fresh->_enabled = c->_enabled;

@@ -52,6 +52,7 @@ class Routine {
 
 /// `co_await Wait(seconds)` inside a Routine: resume once `seconds` have passed.
 struct Wait {
+  explicit Wait(float s) : seconds(s) {}
   float seconds;
   bool await_ready() const noexcept { return false; }
   void await_suspend(Routine::Handle h) const;
