@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <stdexcept>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/RoutineRunner.h"
@@ -111,38 +110,44 @@ std::vector<GameObject*> ObjectModel::AllRoots() const {
 }
 
 std::vector<Component*> ObjectModel::InHierarchyOrder(std::vector<Component*> candidates, bool includeInactive) const {
-  // Each component's place in the hierarchy: its scene's place among the loaded scenes, the sibling
-  // places from its root down to its object, and its own place on the object.
-  std::unordered_map<const Scene*, int> sceneOrder;
-  int n = 0;
+  // Each component's place in the hierarchy, compared as a sequence: its scene's place among the
+  // loaded scenes, the sibling places from its root down to its object, then -1 (below every sibling
+  // place, so an object's components come before its children) and its own place on the object.
+  std::vector<const Scene*> loaded;
   for (auto& s : _scenes.LoadedScenes())
-    if (s->IsLoaded()) sceneOrder[s.get()] = n++;
+    if (s->IsLoaded()) loaded.push_back(s.get());
   struct Placed {
-    std::vector<int> key;
+    std::size_t begin, end;  // the key's range in `keys`
     Component* component;
   };
+  std::vector<int> keys;
   std::vector<Placed> placed;
   placed.reserve(candidates.size());
   for (Component* c : candidates) {
     const GameObject& object = *c->_gameObject;
-    auto scene = sceneOrder.find(object._scene);
-    if (scene == sceneOrder.end()) continue;
-    Placed p{{}, c};
+    auto scene = std::find(loaded.begin(), loaded.end(), object._scene);
+    if (scene == loaded.end()) continue;
+    const std::size_t begin = keys.size();
     bool active = true;
     for (const Transform* t = object._transform; t; t = t->_parent) {
       active = active && t->_gameObject->_activeSelf;
-      p.key.push_back(t->_siblingIndex);
+      keys.push_back(t->_siblingIndex);
     }
-    if (!active && !includeInactive) continue;
-    p.key.push_back(scene->second);
-    std::reverse(p.key.begin(), p.key.end());
+    if (!active && !includeInactive) {
+      keys.resize(begin);
+      continue;
+    }
+    keys.push_back(int(scene - loaded.begin()));
+    std::reverse(keys.begin() + std::ptrdiff_t(begin), keys.end());
     const auto& own = object._components;
-    // -1 (below every sibling place) puts an object's components before its children's.
-    p.key.push_back(-1);
-    p.key.push_back(int(std::find_if(own.begin(), own.end(), [&](auto& o) { return o.get() == c; }) - own.begin()));
-    placed.push_back(std::move(p));
+    keys.push_back(-1);
+    keys.push_back(int(std::find_if(own.begin(), own.end(), [&](auto& o) { return o.get() == c; }) - own.begin()));
+    placed.push_back({begin, keys.size(), c});
   }
-  std::sort(placed.begin(), placed.end(), [](const Placed& a, const Placed& b) { return a.key < b.key; });
+  std::sort(placed.begin(), placed.end(), [&](const Placed& a, const Placed& b) {
+    return std::lexicographical_compare(keys.begin() + std::ptrdiff_t(a.begin), keys.begin() + std::ptrdiff_t(a.end),
+                                        keys.begin() + std::ptrdiff_t(b.begin), keys.begin() + std::ptrdiff_t(b.end));
+  });
   std::vector<Component*> out;
   out.reserve(placed.size());
   for (auto& p : placed) out.push_back(p.component);
