@@ -89,7 +89,8 @@ class Component : public Object {
   std::uint64_t _sequence = 0;
   int _order = 0;
   int _slot = -1;
-  int _indexSlot = -1;
+  int _indexSlot = -1;   // place in the component index
+  int _activeSlot = -1;  // place among the index's active components
   bool _created = false;
   bool _enableCalled = false;
   bool _started = false;

@@ -98,8 +98,20 @@ void ObjectModel::SetTreeScene(GameObject& root, Scene* scene) {
     o->_scene = scene;
     for (Transform* c : o->_transform->Children()) stack.push_back(&c->GetGameObject());
   }
+  RefreshActive(root);
   if (old && scene && old != scene)
     _listener.OnObjectMovedToScene(root, *old, *scene);
+}
+
+void ObjectModel::RefreshActive(GameObject& root) {
+  std::vector<std::pair<GameObject*, bool>> stack{{&root, root.ActiveInHierarchy()}};
+  while (!stack.empty()) {
+    auto [o, active] = stack.back();
+    stack.pop_back();
+    for (auto& c : o->_components) _index.SetActive(*c, active);
+    for (Transform* child : o->_transform->Children())
+      stack.emplace_back(&child->GetGameObject(), active && child->GetGameObject()._activeSelf);
+  }
 }
 
 std::vector<GameObject*> ObjectModel::AllRoots() const {
@@ -170,6 +182,7 @@ void ObjectModel::OnComponentAttached(Component& c) {
   c._sequence = _nextSequence++;
   c._order = c.ExecutionOrder();
   _index.Add(c);
+  _index.SetActive(c, c._gameObject->ActiveInHierarchy());
   if (!c._gameObject->ActiveInHierarchy()) return;
   // Added to a live object: creation and enable run now, as they would for a new object.
   Ref<Component> r(&c);
@@ -247,6 +260,7 @@ void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
 void ObjectModel::OnActiveChanged(GameObject& object, bool wasActiveInHierarchy) {
   bool now = object.ActiveInHierarchy();
   if (now == wasActiveInHierarchy) return;
+  RefreshActive(object);  // before any callback, so look-ups from callbacks see the new state
   if (now) ActivateTree(object);
   else DeactivateTree(object, false);
 }
@@ -349,8 +363,8 @@ GameObject& ObjectModel::CopyInto(const GameObject& source, Transform* parent, S
   if (parent) scene = parent->GetGameObject().GetScene();
   else if (!scene) scene = &_scenes.ActiveScene();
   if (parent) {
-    SetTreeScene(copy, scene);
     AttachChild(*parent, *copy._transform);
+    SetTreeScene(copy, scene);
     copy._transform->Invalidate();
   } else {
     PlaceRoot(copy, scene);

@@ -100,11 +100,12 @@ class ObjectModel {
   /// Every component of type T (or derived) on objects of the loaded scenes, in hierarchy order:
   /// scene by scene, depth first, an object's components in their order. Without includeInactive,
   /// objects that are not active in the hierarchy are left out. The cost grows with the number of
-  /// T components, not with the number of objects.
+  /// T components found (active ones, unless includeInactive), not with the number of objects.
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (Component* c : InHierarchyOrder(_index.Candidates<T>(), includeInactive)) out.push_back(static_cast<T*>(c));
+    for (Component* c : InHierarchyOrder(_index.Candidates<T>(!includeInactive), includeInactive))
+      out.push_back(static_cast<T*>(c));
     return out;
   }
   /// Root objects of the loaded scenes, scene by scene.
@@ -144,6 +145,8 @@ class ObjectModel {
   void AttachChild(Transform& parent, Transform& child);
   void DetachFromParent(Transform& child);
   void SetTreeScene(GameObject& root, Scene* scene);
+  /// Files the components of `root`'s tree as active or not, as the hierarchy now stands.
+  void RefreshActive(GameObject& root);
   void OnComponentAttached(Component& c);
   void ActivateTree(GameObject& root);
   void DeactivateTree(GameObject& root, bool destroying);

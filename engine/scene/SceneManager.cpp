@@ -45,6 +45,7 @@ void SceneManager::LoadSceneImmediate(int buildIndex) {
     throw;
   }
   scene._loaded = true;
+  for (GameObject* root : scene._roots) _model.RefreshActive(*root);
   std::vector<Ref<GameObject>> roots(scene._roots.begin(), scene._roots.end());
   for (auto& r : roots)
     if (GameObject* g = r.Get(); g && g->ActiveInHierarchy()) _model.ActivateTree(*g);

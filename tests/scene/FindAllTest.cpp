@@ -113,7 +113,10 @@ TEST(FindAllTest, MatchesTheTreeWalkThroughEveryKindOfEdit) {
         break;
       }
       case 7: {
-        GameObject& copy = pick(2) ? engine.Instantiate(tmpl) : engine.Instantiate(*all[pick(all.size())]);
+        const std::size_t how = pick(3);
+        GameObject& copy = how == 0   ? engine.Instantiate(tmpl)
+                           : how == 1 ? engine.Instantiate(*all[pick(all.size())])
+                                      : engine.Instantiate(tmpl, &all[pick(all.size())]->GetTransform());
         objects.emplace_back(&copy);
         what = "instantiate";
         break;
