@@ -1,13 +1,16 @@
-// FindAll<Camera> over a scene of N objects holding 10 cameras: the engine's per-class index against a
-// walk of every object tree (what FindAll did before the index). Each iteration times one call of
-// each, one after the other, so both sides see the same machine state. After the table the program
-// prints the index-to-walk ratio for the 10,000-object scene and the index cost there against a
-// scene of 10 objects (all cameras): the index should cost what it finds, not what the scene holds.
+// FindAll<Camera> over a scene of N objects holding 10 cameras.
+// BM_FindAllCameras: the engine's per-class index against a walk of every object tree (what FindAll
+// did before the index); each iteration times one call of each, one after the other, so both sides
+// see the same machine state.
+// BM_FindAllSmallAndLarge: the index alone, alternating between a scene of 10 objects (all cameras)
+// and one of 10,000: it should cost what it finds, not what the scene holds.
+// After the table the program prints both ratios (medians when run with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/EngineModules.h"
@@ -68,9 +71,33 @@ void BM_FindAllCameras(benchmark::State& state) {
   state.counters["walk_ns"] = walkSeconds / n * 1e9;
 }
 
+void BM_FindAllSmallAndLarge(benchmark::State& state) {
+  auto small = CreateEngine();
+  BuildScene(*small, 10);
+  auto large = CreateEngine();
+  BuildScene(*large, 10000);
+  using Clock = std::chrono::steady_clock;
+  double smallSeconds = 0, largeSeconds = 0;
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    auto a = small->FindAll<Camera>();
+    benchmark::DoNotOptimize(a.data());
+    auto t1 = Clock::now();
+    auto b = large->FindAll<Camera>();
+    benchmark::DoNotOptimize(b.data());
+    auto t2 = Clock::now();
+    smallSeconds += std::chrono::duration<double>(t1 - t0).count();
+    largeSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double n = double(state.iterations());
+  state.counters["small_ns"] = smallSeconds / n * 1e9;
+  state.counters["large_ns"] = largeSeconds / n * 1e9;
+}
+
 }  // namespace
 
-BENCHMARK(BM_FindAllCameras)->Arg(10)->Arg(10000);
+BENCHMARK(BM_FindAllCameras)->Arg(10000);
+BENCHMARK(BM_FindAllSmallAndLarge);
 
 namespace {
 
@@ -82,21 +109,19 @@ class RatioReporter : public benchmark::ConsoleReporter {
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
       if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      const int objects = std::stoi(r.run_name.args);
-      _index[objects] = r.counters.at("index_ns");
-      _walk[objects] = r.counters.at("walk_ns");
+      for (auto& [name, counter] : r.counters) _counters[name] = counter;
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    if (_index.count(10000) && _walk[10000] > 0)
-      std::printf("ratio findall-index-vs-walk: %.4f\n", _index[10000] / _walk[10000]);
-    if (_index.count(10000) && _index.count(10) && _index[10] > 0)
-      std::printf("ratio findall-index-10000-vs-10-objects: %.2f\n", _index[10000] / _index[10]);
+    if (_counters.count("index_ns") && _counters["walk_ns"] > 0)
+      std::printf("ratio findall-index-vs-walk: %.4f\n", _counters["index_ns"] / _counters["walk_ns"]);
+    if (_counters.count("large_ns") && _counters["small_ns"] > 0)
+      std::printf("ratio findall-index-10000-vs-10-objects: %.2f\n", _counters["large_ns"] / _counters["small_ns"]);
   }
 
  private:
-  std::map<int, double> _index, _walk;  // by object count
+  std::map<std::string, double> _counters;
 };
 
 }  // namespace
