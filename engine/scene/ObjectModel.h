@@ -6,8 +6,9 @@
 //     components, its Transform first.
 //   - SceneManager (owned here) owns the Scene records. A Scene lists its root objects and a Transform
 //     its children; neither owns them.
-//   - Everything else holds objects and components through Ref<T>, which reads empty once they are
-//     freed. Raw pointers are kept only inside this folder, and only while the object lives.
+//   - Whoever keeps an object or component beyond the current call holds it through Ref<T>, which
+//     reads empty once it is freed.
+//   - The component index (ComponentIndex.h) lists every component by class, for FindAll.
 //   - Engine (runtime) owns the ObjectModel beside the services (time, input, routines, systems) and
 //     runs the frame loop; it calls the phase entry points below (RunFirstFrames, ForEachLive,
 //     ProcessDestroyQueue, Compact) and hears of scene events through ObjectModelListener.
