@@ -55,7 +55,8 @@ class Writer final : public FieldSaveContext {
     // A component that is not the first of its type on its object needs an id of its own to be referred to.
     std::unordered_map<std::type_index, int> seen;
     for (auto& c : o.Components()) {
-      int n = seen[std::type_index(typeid(*c))]++;
+      const Component& component = *c;
+      int n = seen[std::type_index(typeid(component))]++;
       if (n > 0) {
         std::string cid = id + "#" + std::to_string(n + 1);
         _usedIds.insert(cid);
@@ -78,8 +79,9 @@ class Writer final : public FieldSaveContext {
     Json components = Json::array();
     for (auto& c : o.Components()) {
       if (c.get() == &t) continue;
-      const ComponentType* type = _engine.GetRegistry().Find(*c);
-      if (!type) throw std::runtime_error("cannot write '" + o.Name() + "': a component of class " + typeid(*c).name() + " is not registered");
+      const Component& component = *c;
+      const ComponentType* type = _engine.GetRegistry().Find(component);
+      if (!type) throw std::runtime_error("cannot write '" + o.Name() + "': a component of class " + typeid(component).name() + " is not registered");
       Json cj = {{"type", type->name}};
       if (auto it = _componentIds.find(c.get()); it != _componentIds.end()) cj["id"] = it->second;
       if (!c->Enabled()) cj["enabled"] = false;
