@@ -1,6 +1,6 @@
 #include "physics_prediction/PatrolMover.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/scene/Transform.h"

@@ -7,11 +7,11 @@
 #include <tuple>
 
 #include "engine/core/Ref.h"
-#include "engine/data/ComponentRegistry.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/input/Input.h"
 #include "engine/render/LineRenderer.h"
-#include "engine/runtime/Routine.h"
+#include "engine/scene/Routine.h"
 #include "engine/scene/Component.h"
 #include "physics_prediction/PredictionRecord.h"
 

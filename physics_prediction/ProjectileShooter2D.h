@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "engine/core/Math.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "physics_prediction/ProjectileShooter.h"
 

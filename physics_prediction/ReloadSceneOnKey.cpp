@@ -1,6 +1,6 @@
 #include "physics_prediction/ReloadSceneOnKey.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/runtime/Engine.h"
 
 namespace prediction {

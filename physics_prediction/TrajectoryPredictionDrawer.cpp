@@ -1,6 +1,6 @@
 #include "physics_prediction/TrajectoryPredictionDrawer.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/render/LineRenderer.h"
 #include "physics_prediction/PredictionClone.h"
 #include "physics_prediction/PredictionObject.h"

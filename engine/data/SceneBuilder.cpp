@@ -8,10 +8,12 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/data/JsonDocument.h"
+#include "engine/data/JsonFieldValue.h"
 #include "engine/data/SceneExpander.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace engine::detail {
 
@@ -105,7 +107,7 @@ class Builder final : public FieldLoadContext {
         given.insert(name);
         _scope = value.scope.get();
         try {
-          field->load(c, *value.value, *this);
+          field->load(c, ToFieldValue(*value.value), *this);
           CheckOperations(*value.value, "", d, cd, name, value);
         } catch (const FieldError& e) {
           _report.Add(value.where, d.path, cd.type, name, e.what());
@@ -175,7 +177,13 @@ class Builder final : public FieldLoadContext {
     for (auto& d : descs) visit(d, d.where);
   }
 
-  GameObject* ResolveObject(const Json& value) override {
+  GameObject* ResolveObject(const engine::FieldValue& value) override { return ResolveObject(ToJson(value)); }
+  Component* ResolveComponent(const engine::FieldValue& value, const std::type_info& type,
+                              const std::function<bool(const Component&)>& accepts) override {
+    return ResolveComponent(ToJson(value), type, accepts);
+  }
+
+  GameObject* ResolveObject(const Json& value) {
     if (value.is_object() && value.contains("template")) {
       if (value.size() != 1) throw FieldError("an object reference is {\"template\": path} with nothing else");
       return Template(value["template"]);
@@ -192,7 +200,7 @@ class Builder final : public FieldLoadContext {
   }
 
   Component* ResolveComponent(const Json& value, const std::type_info& type,
-                              const std::function<bool(const Component&)>& accepts) override {
+                              const std::function<bool(const Component&)>& accepts) {
     if (!value.is_object() || !(value.contains("ref") || value.contains("template")))
       throw FieldError(std::string("expected {\"ref\": id, \"component\": type}, {\"ref\": componentId} or null, got ") + Describe(value));
     for (auto it = value.begin(); it != value.end(); ++it)

@@ -14,6 +14,7 @@ namespace engine {
 PhysicsWorld2D::PhysicsWorld2D(Vec2 gravity) : _world(b2Vec2(gravity.x, gravity.y)) { _world.SetContactListener(this); }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
+  *_life = false;
   _world.SetContactListener(nullptr);
   while (!_bodies.empty()) {
     Rigidbody2D* b = _bodies.back();

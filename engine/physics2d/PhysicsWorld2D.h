@@ -20,6 +20,8 @@ class PhysicsWorld2D : public b2ContactListener {
   ~PhysicsWorld2D() override;
 
   b2World& World() { return _world; }
+  /// Reads false once the world is gone; handles keep a copy.
+  const std::shared_ptr<bool>& LifeToken() const { return _life; }
   Vec2 Gravity() const;
   void SetGravity(Vec2 gravity);
 
@@ -45,6 +47,7 @@ class PhysicsWorld2D : public b2ContactListener {
   std::vector<Collider2D*> _statics;
   std::vector<ContactEvent> _events;
   long _stepCount = 0;
+  std::shared_ptr<bool> _life = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Routine.h"
+#include "engine/scene/Routine.h"
 #include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/SubscriptionTable.h"

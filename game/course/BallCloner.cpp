@@ -1,6 +1,6 @@
 #include "game/course/BallCloner.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"

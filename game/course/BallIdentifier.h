@@ -4,9 +4,9 @@
 // the final fence, and earns money on lava.
 #include <string>
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/data/FieldCodec.h"
 #include "engine/scene/Component.h"
 #include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/runtime/Engine.h"
 
 namespace testdata {

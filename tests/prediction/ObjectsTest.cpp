@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "PredictionFixture.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/render/MeshRenderer.h"
 #include "physics_prediction/PredictionErrors.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "PredictionFixture.h"
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"

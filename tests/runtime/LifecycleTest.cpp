@@ -110,6 +110,27 @@ TEST_F(EngineTest, ASetFixedStepPacesTheFixedStepsAndRefusesNonPositiveValues) {
   EXPECT_EQ(engine.GetTime().FixedDeltaTime(), 0.05f);
 }
 
+TEST_F(EngineTest, TheFixedStepFractionIsWhatIsLeftOfAStepAfterTheFrame) {
+  struct Case {
+    float frame;
+    float fraction;  // after this frame, with the default step of 0.02 s
+  };
+  const Case frames[] = {
+      {0.03f, 0.5f},    // one step run, half a step left
+      {0.005f, 0.75f},  // no step: the half grows by a quarter
+      {0.025f, 0.0f},   // two steps, nothing left (within the step rounding)
+      {0.0f, 0.0f},
+      {0.019f, 0.95f},
+      {1.0f, 0.95f},    // a long frame runs the most steps and drops whole steps it cannot catch up
+  };
+  for (const Case& c : frames) {
+    engine.Step(c.frame);
+    EXPECT_NEAR(engine.GetTime().FixedStepFraction(), c.fraction, 1e-4f) << "after a frame of " << c.frame;
+    EXPECT_GE(engine.GetTime().FixedStepFraction(), 0.0f);
+    EXPECT_LT(engine.GetTime().FixedStepFraction(), 1.0f);
+  }
+}
+
 TEST_F(EngineTest, CreationAndEnableRunInExecutionOrderThenFirstFrameOnce) {
   auto& o = engine.CreateObject("o");
   o.SetActive(false);

@@ -14,12 +14,12 @@
 
 namespace engine {
 
-class RoutineScheduler;
+class RoutineRunner;
 
 class Routine {
  public:
   struct promise_type {
-    RoutineScheduler* scheduler = nullptr;
+    RoutineRunner* runner = nullptr;
     long id = 0;
     std::exception_ptr error;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
