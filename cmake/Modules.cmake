@@ -1,12 +1,15 @@
-# A library made of every .cpp below a folder, so adding a file needs no CMake edit.
+# A library made of every .cpp below a folder, so adding a file needs no CMake edit. It and its users
+# include from the source root ("game/...", "engine/...").
 # mowball_library(name folder [dependencies...])
 function(mowball_library name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   if(sources)
     add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARGN})
   else()
     add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} INTERFACE ${ARGN})
   endif()
 endfunction()

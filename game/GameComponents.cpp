@@ -1,6 +1,6 @@
 #include "game/GameComponents.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "game/ball/BallLaunchController.h"
 #include "game/ball/BladeSpinController.h"
 #include "game/ball/TouchPad.h"

@@ -13,6 +13,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/common/EventTrace.h"
+#include "physics_prediction/PredictionComponents.h"
 #include "AssetFolder.h"
 #include "BuiltInInput.h"
 
@@ -39,6 +40,7 @@ void PrintLoadErrors(const SceneLoadException& e, std::ostream& err) {
 std::unique_ptr<Engine> CreateGameEngine(const Options& options, std::ostream& out) {
   auto engine = CreateEngine();
   game::RegisterGameComponents(engine->GetRegistry());
+  prediction::InstallPrediction(*engine);
   engine->GetRandom().Seed(options.seed);
   for (auto& what : options.trace)
     if (what == "events")
@@ -55,8 +57,15 @@ std::string BuildListPath(const Options& options) {
 
 int RunCheck(const Options& options, std::ostream& out) {
   auto engine = CreateGameEngine(options, out);
-  int problems = CheckBuild(*engine, BuildListPath(options), out);
-  return problems ? 1 : 0;
+  if (options.scenePath.empty()) return CheckBuild(*engine, BuildListPath(options), out) ? 1 : 0;
+  if (!std::filesystem::is_regular_file(options.scenePath)) throw UsageError(options.scenePath + ": no such scene file");
+  const std::vector<SceneLoadError> errors = CheckSceneFile(*engine, options.scenePath);
+  for (const SceneLoadError& e : errors) out << e.ToString() << "\n";
+  out << "checked " << options.scenePath << ": "
+      << (errors.empty() ? std::string("no problems")
+                         : std::to_string(errors.size()) + " problem" + (errors.size() == 1 ? "" : "s"))
+      << "\n";
+  return errors.empty() ? 0 : 1;
 }
 
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {

@@ -7,7 +7,10 @@ namespace mowball {
 namespace {
 std::string Need(int argc, char** argv, int& i, const std::string& name) {
   if (i + 1 >= argc) throw std::invalid_argument(name + " needs a value");
-  return argv[++i];
+  std::string value = argv[++i];
+  // An empty value would quietly mean the default (or zero frames); say so instead.
+  if (value.empty()) throw std::invalid_argument(name + " needs a value, got ''");
+  return value;
 }
 long ToLong(const std::string& s, const std::string& name, long min) {
   std::size_t used = 0;
@@ -75,6 +78,8 @@ Options ParseOptions(int argc, char** argv) {
       o.traceIgnore.push_back(what);
     } else throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
+  if (!o.scenePath.empty() && !o.buildPath.empty())
+    throw std::invalid_argument("--scene and --build do not go together: --scene takes one scene file instead of the build list");
   return o;
 }
 
@@ -86,9 +91,9 @@ std::string UsageText() {
          "  --seed N            seed of the random source (default 1)\n"
          "  --store PATH        progress store file (default: $XDG_DATA_HOME/mowball/progress.db)\n"
          "  --input FILE        scripted input: timed press/move/release/key events (see README)\n"
-         "  --scene PATH        run this scene file instead of the build list\n"
+         "  --scene PATH        run (or check) this scene file instead of the build list\n"
          "  --build FILE        the build list to play or check (default: assets/build.json)\n"
-         "  --check             validate every scene of the build and its templates, then exit\n"
+         "  --check             validate every scene of the build (or the --scene file) and its templates, then exit\n"
          "  --trace events      print every game event as it is raised (frame, event, argument), button\n"
          "                      presses, the interface's panel changes and virtual-camera switches\n"
          "  --trace-ignore EV   leave event EV out of the trace (e.g. OnPassClosestBall, raised every frame)\n"

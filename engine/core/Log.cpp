@@ -31,7 +31,12 @@ void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 
 void Log::Write(LogLevel level, std::string_view message) {
   auto& s = State();
-  if (s.echo) std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
+  if (s.echo) {
+    // Standard output is buffered when it goes to a pipe or file; flushing it first keeps a log line
+    // after everything printed before it (the event trace, say) when both streams go to one place.
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
+  }
   for (auto& [id, sink] : s.sinks) sink(level, message);
 }
 

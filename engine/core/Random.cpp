@@ -14,16 +14,23 @@ int Random::Range(int min, int max) {
 }
 
 Vec3 Random::InsideUnitSphere() {
-  // Rejection sampling keeps the distribution uniform in volume.
+  // Rejection sampling keeps the distribution uniform in volume. The coordinates are drawn one
+  // statement at a time, last first (the order the recorded runs were made with): the order in which a
+  // compiler evaluates constructor arguments is its own choice, and a run must not depend on it.
   for (;;) {
-    Vec3 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    const float z = Range(-1.0f, 1.0f);
+    const float y = Range(-1.0f, 1.0f);
+    const float x = Range(-1.0f, 1.0f);
+    const Vec3 p(x, y, z);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }
 
 Vec2 Random::InsideUnitCircle() {
   for (;;) {
-    Vec2 p(Range(-1.0f, 1.0f), Range(-1.0f, 1.0f));
+    const float y = Range(-1.0f, 1.0f);
+    const float x = Range(-1.0f, 1.0f);
+    const Vec2 p(x, y);
     if (glm::dot(p, p) <= 1.0f) return p;
   }
 }

@@ -10,6 +10,8 @@
 
 namespace engine {
 
+using Json = nlohmann::json;
+
 struct JsonDocument {
   std::string displayPath;
   nlohmann::json root;

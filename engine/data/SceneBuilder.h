@@ -1,7 +1,8 @@
 #pragma once
-// Internal to engine/data: turns a scene or template file into objects. First every file involved is
-// parsed and template instances are expanded into one description tree; then objects and components
-// are created inactive (or as templates), then fields are read; any problem undoes all of it.
+// Internal to engine/data: turns a scene or template file into objects. First the expander
+// (SceneExpander.h) parses every file involved and expands template instances into one description
+// tree; then objects and components are created inactive (or as templates), then fields are read;
+// any problem undoes all of it.
 #include <functional>
 #include <string>
 #include <vector>

@@ -8,13 +8,16 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/data/JsonFieldValue.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace engine {
 
 namespace {
+
+using Json = nlohmann::json;
 
 // Fields are floats; written as doubles they would read 0.10000000149011612. Keep the float's shortest form.
 void ShortenFloats(Json& j) {
@@ -52,7 +55,8 @@ class Writer final : public FieldSaveContext {
     // A component that is not the first of its type on its object needs an id of its own to be referred to.
     std::unordered_map<std::type_index, int> seen;
     for (auto& c : o.Components()) {
-      int n = seen[std::type_index(typeid(*c))]++;
+      const Component& component = *c;
+      int n = seen[std::type_index(typeid(component))]++;
       if (n > 0) {
         std::string cid = id + "#" + std::to_string(n + 1);
         _usedIds.insert(cid);
@@ -75,13 +79,14 @@ class Writer final : public FieldSaveContext {
     Json components = Json::array();
     for (auto& c : o.Components()) {
       if (c.get() == &t) continue;
-      const ComponentType* type = _engine.GetRegistry().Find(*c);
-      if (!type) throw std::runtime_error("cannot write '" + o.Name() + "': a component of class " + typeid(*c).name() + " is not registered");
+      const Component& component = *c;
+      const ComponentType* type = _engine.GetRegistry().Find(component);
+      if (!type) throw std::runtime_error("cannot write '" + o.Name() + "': a component of class " + typeid(component).name() + " is not registered");
       Json cj = {{"type", type->name}};
       if (auto it = _componentIds.find(c.get()); it != _componentIds.end()) cj["id"] = it->second;
       if (!c->Enabled()) cj["enabled"] = false;
       Json fields = Json::object();
-      for (const FieldInfo& f : type->fields) fields[f.name] = f.save(*c, *this);
+      for (const FieldInfo& f : type->fields) fields[f.name] = ToJson(f.save(*c, *this));
       if (!fields.empty()) cj["fields"] = std::move(fields);
       components.push_back(std::move(cj));
     }
@@ -92,22 +97,22 @@ class Writer final : public FieldSaveContext {
     return j;
   }
 
-  Json ObjectRef(const GameObject* object) override {
-    if (auto it = _objectIds.find(object); it != _objectIds.end()) return {{"ref", it->second}};
+  FieldValue ObjectRef(const GameObject* object) override {
+    if (auto it = _objectIds.find(object); it != _objectIds.end()) return FieldValue::Members{{"ref", it->second}};
     std::string path = TemplateLibrary::Of(_engine).PathOf(*object);
-    if (!path.empty()) return {{"template", path}};
+    if (!path.empty()) return FieldValue::Members{{"template", path}};
     throw std::runtime_error("cannot write a reference to '" + object->Name() + "': it is neither written nor a loaded template");
   }
 
-  Json ComponentRef(const Component* component) override {
-    if (auto it = _componentIds.find(component); it != _componentIds.end()) return {{"ref", it->second}};
+  FieldValue ComponentRef(const Component* component) override {
+    if (auto it = _componentIds.find(component); it != _componentIds.end()) return FieldValue::Members{{"ref", it->second}};
     const GameObject& owner = component->GetGameObject();
     std::string type;
     if (dynamic_cast<const Transform*>(component)) type = "Transform";
     else if (const ComponentType* ct = _engine.GetRegistry().Find(*component)) type = ct->name;
     else throw std::runtime_error("cannot write a reference to an unregistered component on '" + owner.Name() + "'");
-    Json j = ObjectRef(&owner);
-    j["component"] = type;
+    FieldValue j = ObjectRef(&owner);
+    j.Set("component", type);
     return j;
   }
 
@@ -120,7 +125,9 @@ class Writer final : public FieldSaveContext {
 
 }  // namespace
 
-Json WriteSceneJson(Engine& engine, const std::vector<GameObject*>& roots) {
+namespace {
+
+Json SceneDocument(Engine& engine, const std::vector<GameObject*>& roots) {
   Writer w(engine);
   for (GameObject* r : roots) w.AssignIds(*r);
   Json objects = Json::array();
@@ -130,19 +137,25 @@ Json WriteSceneJson(Engine& engine, const std::vector<GameObject*>& roots) {
   return doc;
 }
 
-Json WriteTemplateJson(Engine& engine, const GameObject& root) {
+}  // namespace
+
+std::string WriteSceneText(Engine& engine, const std::vector<GameObject*>& roots) {
+  return SceneDocument(engine, roots).dump(2);
+}
+
+std::string WriteTemplateText(Engine& engine, const GameObject& root) {
   Writer w(engine);
   w.AssignIds(root);
   Json doc = {{"root", w.Object(root)}};
   ShortenFloats(doc);
-  return doc;
+  return doc.dump(2);
 }
 
 void WriteSceneFile(Engine& engine, const Scene& scene, const std::string& path) {
-  Json doc = WriteSceneJson(engine, scene.Roots());
+  std::string text = WriteSceneText(engine, scene.Roots());
   std::ofstream out(path, std::ios::binary);
   if (!out) throw std::runtime_error("cannot write scene file '" + path + "'");
-  out << doc.dump(2) << "\n";
+  out << text << "\n";
   if (!out) throw std::runtime_error("cannot write scene file '" + path + "'");
 }
 

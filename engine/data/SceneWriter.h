@@ -5,18 +5,16 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 namespace engine {
 
 class Engine;
 class GameObject;
 class Scene;
 
-/// A scene file document ({"objects": [...]}) for `roots` and their trees.
-nlohmann::json WriteSceneJson(Engine& engine, const std::vector<GameObject*>& roots);
-/// A template file document ({"root": {...}}) for the tree of `root`.
-nlohmann::json WriteTemplateJson(Engine& engine, const GameObject& root);
+/// A scene file document ({"objects": [...]}) for `roots` and their trees, indented as files are written.
+std::string WriteSceneText(Engine& engine, const std::vector<GameObject*>& roots);
+/// A template file document ({"root": {...}}) for the tree of `root`, indented as files are written.
+std::string WriteTemplateText(Engine& engine, const GameObject& root);
 /// Writes the roots of `scene` to `path`, indented for reading in diffs. Throws std::runtime_error on failure.
 void WriteSceneFile(Engine& engine, const Scene& scene, const std::string& path);
 

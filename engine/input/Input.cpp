@@ -1,44 +1,55 @@
 #include "engine/input/Input.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
 namespace engine {
 
-PointerState& Input::PointerFor(int id) {
-  for (auto& p : _pointers)
-    if (p.id == id) return p;
-  PointerState p;
-  p.id = id;
-  p.position = id == 0 ? _primaryPosition : Vec2(0);
-  _pointers.push_back(p);
-  std::stable_sort(_pointers.begin(), _pointers.end(), [](auto& a, auto& b) { return a.id < b.id; });
-  for (auto& q : _pointers)
-    if (q.id == id) return q;
-  return _pointers.back();
-}
-
 const PointerState* Input::Pointer(int id) const {
-  for (auto& p : _pointers)
-    if (p.id == id) return &p;
-  return nullptr;
+  // Kept sorted by id between frames.
+  auto it = std::lower_bound(_pointers.begin(), _pointers.end(), id, [](const PointerState& p, int i) { return p.id < i; });
+  return it != _pointers.end() && it->id == id ? &*it : nullptr;
 }
 
+// Linear in the pointers held and the events of the frame, however many fingers a script holds down:
+// during the frame pointers are found through an index by id, new ones are appended, and the list is
+// sorted once at the end.
 void Input::BeginFrame(const std::vector<InputEvent>& events) {
   std::erase_if(_pointers, [](const PointerState& p) { return !p.held; });
-  std::vector<std::pair<int, Vec2>> start;
-  for (auto& p : _pointers) {
+  const std::size_t known = _pointers.size();
+  std::vector<Vec2> start(known);
+  std::unordered_map<int, std::size_t> index;
+  index.reserve(known + events.size());
+  for (std::size_t i = 0; i < known; ++i) {
+    PointerState& p = _pointers[i];
     p.wentDown = p.wentUp = false;
-    start.emplace_back(p.id, p.position);
+    start[i] = p.position;
+    index.emplace(p.id, i);
   }
+  auto find = [&](int id) -> PointerState* {
+    auto it = index.find(id);
+    return it == index.end() ? nullptr : &_pointers[it->second];
+  };
+  auto findOrAdd = [&](int id) -> PointerState& {
+    if (PointerState* p = find(id)) return *p;
+    PointerState p;
+    p.id = id;
+    p.position = id == 0 ? _primaryPosition : Vec2(0);
+    index.emplace(id, _pointers.size());
+    _pointers.push_back(p);
+    return _pointers.back();
+  };
   _down.clear();
   _up.clear();
   for (const InputEvent& e : events) {
     switch (e.kind) {
       case InputEvent::Kind::Press: {
-        PointerState& p = PointerFor(e.pointerId);
+        PointerState& p = findOrAdd(e.pointerId);
         p.position = e.position;
         if (!p.held) {
           p.held = true;
@@ -47,11 +58,11 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
         break;
       }
       case InputEvent::Kind::Move: {
-        if (PointerState* p = const_cast<PointerState*>(Pointer(e.pointerId))) p->position = e.position;
+        if (PointerState* p = find(e.pointerId)) p->position = e.position;
         break;
       }
       case InputEvent::Kind::Release: {
-        PointerState& p = PointerFor(e.pointerId);
+        PointerState& p = findOrAdd(e.pointerId);
         p.position = e.position;
         if (p.held) {
           p.held = false;
@@ -72,11 +83,10 @@ void Input::BeginFrame(const std::vector<InputEvent>& events) {
     if (e.pointerId == 0 && e.kind != InputEvent::Kind::KeyDown && e.kind != InputEvent::Kind::KeyUp)
       _primaryPosition = e.position;
   }
-  for (auto& p : _pointers) {
-    p.delta = Vec2(0);
-    for (auto& [id, pos] : start)
-      if (id == p.id) p.delta = p.position - pos;
-  }
+  // Pointers that went down this frame have no earlier position: they have not moved.
+  for (std::size_t i = 0; i < _pointers.size(); ++i) _pointers[i].delta = i < known ? _pointers[i].position - start[i] : Vec2(0);
+  if (_pointers.size() > known)
+    std::sort(_pointers.begin(), _pointers.end(), [](const PointerState& a, const PointerState& b) { return a.id < b.id; });
 }
 
 bool Input::GetMouseButtonDown(int button) const {
@@ -148,7 +158,8 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
         if (used != when.size() - 1 || t.frame < 0) fail("bad frame number '" + when + "'");
       } else {
         t.time = std::stod(when, &used);
-        if (used != when.size() || t.time < 0) fail("bad time '" + when + "'");
+        // nan and inf read as numbers, but such a time never comes due and would hold back every later line.
+        if (used != when.size() || !std::isfinite(t.time) || t.time < 0) fail("bad time '" + when + "'");
       }
     } catch (const std::logic_error&) {
       fail("bad time '" + when + "' (seconds like 1.5, or a frame like f90)");
@@ -159,8 +170,18 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
       float x, y;
       if (!(words >> x >> y)) fail(verb + " needs a screen position: x y");
       e.position = {x, y};
-      int id;
-      if (words >> id) e.pointerId = id;
+      std::string pointer;
+      if (words >> pointer) {
+        std::size_t used = 0;
+        int id = -1;
+        try {
+          id = std::stoi(pointer, &used);
+        } catch (const std::logic_error&) {
+          used = 0;
+        }
+        if (used != pointer.size() || id < 0) fail("bad pointer '" + pointer + "' (a whole number from 0; 0 is the primary pointer)");
+        e.pointerId = id;
+      }
     } else if (verb == "key" || verb == "keyup") {
       e.kind = verb == "key" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
       int code;
@@ -177,6 +198,8 @@ ScriptedInput ScriptedInput::Parse(const std::string& text, const std::string& s
 }
 
 ScriptedInput ScriptedInput::LoadFile(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw std::runtime_error(path + ": is a folder, not an input script");
   std::ifstream f(path);
   if (!f) throw std::runtime_error(path + ": cannot open input script");
   std::stringstream ss;

@@ -73,8 +73,7 @@ class Input {
   int TouchCount() const;
 
  private:
-  PointerState& PointerFor(int id);
-  std::vector<PointerState> _pointers;
+  std::vector<PointerState> _pointers;  // sorted by id
   Vec2 _primaryPosition{0};
   std::vector<KeyCode> _held, _down, _up;
 };

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
@@ -17,15 +17,13 @@ namespace engine {
 float AngleAboutZ(Quat q);
 
 namespace {
-std::uint32_t g_nextCollider2DId = 1;
-
 Vec2 Rotate(Vec2 v, float angle) {
   float c = std::cos(angle), s = std::sin(angle);
   return Vec2(c * v.x - s * v.y, s * v.x + c * v.y);
 }
 }  // namespace
 
-Collider2D::Collider2D() : _id(g_nextCollider2DId++) {}
+Collider2D::Collider2D() = default;
 
 Collider2D::~Collider2D() {
   _dying = true;

@@ -71,7 +71,6 @@ class Collider2D : public Behaviour {
   int _worldIndex = -1;
   Rigidbody2D* _body = nullptr;
   std::uint64_t _poseVersion = 0;
-  std::uint32_t _id;
   bool _dying = false;
 };
 

@@ -4,7 +4,6 @@
 
 #include <stdexcept>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
@@ -49,21 +48,26 @@ void Deliver(bool trigger, const Ref<Collider2D>& selfRef, const Ref<Collider2D>
 
 }  // namespace
 
+PhysicsScene2D::PhysicsScene2D(Physics2D& system, PhysicsWorld2D& world)
+    : _system(&system), _world(&world), _life(world.LifeToken()) {}
+
+PhysicsWorld2D& PhysicsScene2D::World() const {
+  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
+  if (!*_life) throw std::logic_error("use of a 2D physics scene handle whose world is gone (its scene was unloaded)");
+  return *_world;
+}
+
 bool PhysicsScene2D::Simulate(float step) {
   if (!_world || !(step > 0)) return false;
-  _system->StepWorld(*_world, step);
+  _system->StepWorld(World(), step);
   return true;
 }
 
-Vec2 PhysicsScene2D::Gravity() const {
-  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
-  return _world->Gravity();
-}
+long PhysicsScene2D::StepCount() const { return World().StepCount(); }
 
-void PhysicsScene2D::SetGravity(Vec2 gravity) {
-  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
-  _world->SetGravity(gravity);
-}
+Vec2 PhysicsScene2D::Gravity() const { return World().Gravity(); }
+
+void PhysicsScene2D::SetGravity(Vec2 gravity) { World().SetGravity(gravity); }
 
 Physics2D::Physics2D() : _main(std::make_unique<PhysicsWorld2D>(kDefaultGravity)) {}
 
@@ -97,8 +101,8 @@ std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 centre, float radius, Lay
   return out;
 }
 
-PhysicsScene2D Physics2D::GetPhysicsScene(Scene& scene) { return PhysicsScene2D(this, &WorldFor(&scene)); }
-PhysicsScene2D Physics2D::MainPhysicsScene() { return PhysicsScene2D(this, _main.get()); }
+PhysicsScene2D Physics2D::GetPhysicsScene(Scene& scene) { return PhysicsScene2D(*this, WorldFor(&scene)); }
+PhysicsScene2D Physics2D::MainPhysicsScene() { return PhysicsScene2D(*this, *_main); }
 
 PhysicsWorld2D& Physics2D::WorldFor(const Scene* scene) {
   if (scene)
@@ -132,19 +136,8 @@ void Physics2D::OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) {
 
 Physics2D& GetPhysics2D(Engine& engine) {
   auto* system = engine.GetSystem<Physics2D>();
-  if (!system) throw std::logic_error("no 2D physics system in this engine (call InstallEngineModules)");
+  if (!system) throw std::logic_error("no 2D physics system in this engine (call InstallPhysics2D or InstallEngineModules)");
   return *system;
-}
-
-void RegisterPhysics2D(ComponentRegistry& registry) {
-  Rigidbody2D::Register(registry);
-  CircleCollider2D::Register(registry);
-  BoxCollider2D::Register(registry);
-}
-
-void InstallPhysics2D(Engine& engine) {
-  engine.AddSystem(std::make_unique<Physics2D>());
-  RegisterPhysics2D(engine.GetRegistry());
 }
 
 }  // namespace engine

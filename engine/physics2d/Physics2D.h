@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
-#include "engine/data/FieldCodec.h"
 #include "engine/runtime/EngineSystem.h"
 
 namespace engine {
@@ -28,22 +28,28 @@ struct Collision2D {
   Vec2 relativeVelocity{0};
 };
 
-/// A handle over the 2D world one scene uses.
+/// A handle over the 2D world one scene uses. It reads as empty once that world is gone (its scene
+/// unloaded, or the engine destroyed).
 class PhysicsScene2D {
  public:
   PhysicsScene2D() = default;
-  PhysicsScene2D(Physics2D* system, PhysicsWorld2D* world) : _system(system), _world(world) {}
-  bool IsValid() const { return _world != nullptr; }
+  PhysicsScene2D(Physics2D& system, PhysicsWorld2D& world);
+  bool IsValid() const { return _world && *_life; }
   /// Advances the world by one step of `step` seconds and runs its contact callbacks; false when
-  /// the handle is empty or the step is not positive.
+  /// the handle was never set or the step is not positive. Throws std::logic_error when the handle's
+  /// world is gone.
   bool Simulate(float step);
+  /// Steps the world has taken since it was made; throws std::logic_error on an empty handle.
+  long StepCount() const;
   Vec2 Gravity() const;
   void SetGravity(Vec2 gravity);
   friend bool operator==(const PhysicsScene2D&, const PhysicsScene2D&) = default;
 
  private:
+  PhysicsWorld2D& World() const;
   Physics2D* _system = nullptr;
   PhysicsWorld2D* _world = nullptr;
+  std::shared_ptr<bool> _life;  // the world's: false once it is gone
 };
 
 class Physics2D : public EngineSystem {
@@ -76,8 +82,5 @@ class Physics2D : public EngineSystem {
 
 /// The engine's 2D physics system; throws std::logic_error when none is installed.
 Physics2D& GetPhysics2D(Engine& engine);
-
-void InstallPhysics2D(Engine& engine);
-void RegisterPhysics2D(ComponentRegistry& registry);
 
 }  // namespace engine

@@ -14,6 +14,7 @@ namespace engine {
 PhysicsWorld2D::PhysicsWorld2D(Vec2 gravity) : _world(b2Vec2(gravity.x, gravity.y)) { _world.SetContactListener(this); }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
+  *_life = false;
   _world.SetContactListener(nullptr);
   while (!_bodies.empty()) {
     Rigidbody2D* b = _bodies.back();
@@ -86,6 +87,7 @@ std::vector<PhysicsWorld2D::ContactEvent> PhysicsWorld2D::Step(float step) {
     if (c->GetTransform().PoseVersion() != c->_poseVersion) c->PullPoseFromTransform();
   _events.clear();
   _world.Step(step, 8, 3);
+  ++_stepCount;
   for (Rigidbody2D* b : _bodies) {
     if (b->isKinematic || !b->_body->IsAwake()) continue;
     Transform& t = b->GetTransform();

@@ -20,6 +20,8 @@ class PhysicsWorld2D : public b2ContactListener {
   ~PhysicsWorld2D() override;
 
   b2World& World() { return _world; }
+  /// Reads false once the world is gone; handles keep a copy.
+  const std::shared_ptr<bool>& LifeToken() const { return _life; }
   Vec2 Gravity() const;
   void SetGravity(Vec2 gravity);
 
@@ -34,6 +36,8 @@ class PhysicsWorld2D : public b2ContactListener {
     Vec2 velocityA{0}, velocityB{0};
   };
   std::vector<ContactEvent> Step(float step);
+  /// Steps taken since the world was made.
+  long StepCount() const { return _stepCount; }
 
   void BeginContact(b2Contact* contact) override;
 
@@ -42,6 +46,8 @@ class PhysicsWorld2D : public b2ContactListener {
   std::vector<Rigidbody2D*> _bodies;
   std::vector<Collider2D*> _statics;
   std::vector<ContactEvent> _events;
+  long _stepCount = 0;
+  std::shared_ptr<bool> _life = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

@@ -7,11 +7,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/physics2d/Collider2D.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/PhysicsWorld2D.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {

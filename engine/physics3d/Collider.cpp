@@ -7,7 +7,6 @@
 
 #include <BulletCollision/CollisionShapes/btConvexHullShape.h>
 
-#include "engine/data/ComponentRegistry.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/CapsuleCollider.h"
 #include "engine/physics3d/ConvexCollider.h"
@@ -16,17 +15,16 @@
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SphereCollider.h"
 #include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
 
 namespace {
-std::uint32_t g_nextColliderId = 1;
-
 float MaxAbs(Vec3 v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 }  // namespace
 
-Collider::Collider() : _id(g_nextColliderId++) {}
+Collider::Collider() = default;
 
 Collider::~Collider() {
   _dying = true;

@@ -82,7 +82,9 @@ class Collider : public Behaviour {
   /// enabled and active while it is disabled, and must not be taken back into its body.
   bool _leaving = false;
   std::uint64_t _poseVersion = 0;
-  std::uint32_t _id;
+  /// Numbered by the world it is in, in the order colliders join it; orders contact pairs.
+  std::uint32_t _id = 0;
+  std::shared_ptr<bool> _idWorld;  // the life token of the world that gave the number
 };
 
 }  // namespace engine

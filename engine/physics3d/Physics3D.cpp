@@ -4,14 +4,9 @@
 
 #include <stdexcept>
 
-#include "engine/data/ComponentRegistry.h"
-#include "engine/physics3d/BoxCollider.h"
-#include "engine/physics3d/CapsuleCollider.h"
 #include "engine/physics3d/Collider.h"
-#include "engine/physics3d/ConvexCollider.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/physics3d/Rigidbody.h"
-#include "engine/physics3d/SphereCollider.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/Scene.h"
 
@@ -70,8 +65,12 @@ void Deliver(const PhysicsWorld3D::ContactEvent& e, const Ref<Collider>& selfRef
 
 // --- PhysicsScene3D ---
 
+PhysicsScene3D::PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world)
+    : _system(&system), _world(&world), _life(world.LifeToken()) {}
+
 PhysicsWorld3D& PhysicsScene3D::World() const {
   if (!_world) throw std::logic_error("use of an empty 3D physics scene handle");
+  if (!*_life) throw std::logic_error("use of a 3D physics scene handle whose world is gone (its scene was unloaded)");
   return *_world;
 }
 
@@ -79,6 +78,8 @@ void PhysicsScene3D::Simulate(float step) {
   World();
   _system->StepWorld(*_world, step);
 }
+
+long PhysicsScene3D::StepCount() const { return World().StepCount(); }
 
 Vec3 PhysicsScene3D::Gravity() const { return World().Gravity(); }
 void PhysicsScene3D::SetGravity(Vec3 gravity) { World().SetGravity(gravity); }
@@ -120,8 +121,8 @@ std::vector<Collider*> Physics3D::OverlapSphere(Vec3 centre, float radius, Layer
   return _main->OverlapSphere(centre, radius, mask, hitTriggers, false);
 }
 
-PhysicsScene3D Physics3D::GetPhysicsScene(Scene& scene) { return PhysicsScene3D(this, &WorldFor(&scene)); }
-PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(this, _main.get()); }
+PhysicsScene3D Physics3D::GetPhysicsScene(Scene& scene) { return PhysicsScene3D(*this, WorldFor(&scene)); }
+PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(*this, *_main); }
 
 PhysicsWorld3D& Physics3D::WorldFor(const Scene* scene) {
   if (scene)
@@ -156,21 +157,8 @@ void Physics3D::OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) {
 
 Physics3D& GetPhysics3D(Engine& engine) {
   auto* system = engine.GetSystem<Physics3D>();
-  if (!system) throw std::logic_error("no 3D physics system in this engine (call InstallEngineModules)");
+  if (!system) throw std::logic_error("no 3D physics system in this engine (call InstallPhysics3D or InstallEngineModules)");
   return *system;
-}
-
-void RegisterPhysics3D(ComponentRegistry& registry) {
-  Rigidbody::Register(registry);
-  SphereCollider::Register(registry);
-  BoxCollider::Register(registry);
-  CapsuleCollider::Register(registry);
-  ConvexCollider::Register(registry);
-}
-
-void InstallPhysics3D(Engine& engine) {
-  engine.AddSystem(std::make_unique<Physics3D>());
-  RegisterPhysics3D(engine.GetRegistry());
 }
 
 }  // namespace engine

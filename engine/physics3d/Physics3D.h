@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
-#include "engine/data/FieldCodec.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/runtime/EngineSystem.h"
 
@@ -25,14 +25,18 @@ class ComponentRegistry;
 
 inline constexpr LayerMask kAllLayers{-1};
 
-/// A handle over the world one scene uses (its own, or the main world).
+/// A handle over the world one scene uses (its own, or the main world). It reads as empty once that
+/// world is gone (its scene unloaded, or the engine destroyed); using an empty handle throws
+/// std::logic_error saying so.
 class PhysicsScene3D {
  public:
   PhysicsScene3D() = default;
-  PhysicsScene3D(Physics3D* system, PhysicsWorld3D* world) : _system(system), _world(world) {}
-  bool IsValid() const { return _world != nullptr; }
+  PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world);
+  bool IsValid() const { return _world && *_life; }
   /// Advances the world by one step of `step` seconds and runs its contact callbacks.
   void Simulate(float step);
+  /// Steps the world has taken since it was made (main world: the fixed steps of the frame loop).
+  long StepCount() const;
   Vec3 Gravity() const;
   void SetGravity(Vec3 gravity);
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance = std::numeric_limits<float>::infinity(),
@@ -43,6 +47,7 @@ class PhysicsScene3D {
   PhysicsWorld3D& World() const;
   Physics3D* _system = nullptr;
   PhysicsWorld3D* _world = nullptr;
+  std::shared_ptr<bool> _life;  // the world's: false once it is gone
 };
 
 class Physics3D : public EngineSystem {
@@ -87,9 +92,5 @@ class Physics3D : public EngineSystem {
 
 /// The engine's 3D physics system; throws std::logic_error when the engine has none installed.
 Physics3D& GetPhysics3D(Engine& engine);
-
-/// Registers Rigidbody and the colliders and adds the system to `engine`.
-void InstallPhysics3D(Engine& engine);
-void RegisterPhysics3D(ComponentRegistry& registry);
 
 }  // namespace engine

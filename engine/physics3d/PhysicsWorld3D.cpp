@@ -33,6 +33,7 @@ PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstr
 }
 
 PhysicsWorld3D::~PhysicsWorld3D() {
+  *_life = false;
   // Whatever still lives here (its scene is going away) is detached, not left pointing at a dead world.
   while (!_bodies.empty()) {
     Rigidbody* b = _bodies.back();
@@ -59,6 +60,7 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
   int group = body.isKinematic ? kKinematic : kDynamic;
   int mask = body.isKinematic ? kKinematicMask : kDynamicMask;
   if (body._parts.empty()) mask = 0;
+  for (Collider* part : body._parts) Number(*part);
   _world->addRigidBody(rb, group, mask);
   body._worldIndex = int(_bodies.size());
   _bodies.push_back(&body);
@@ -84,7 +86,14 @@ void PhysicsWorld3D::Teleported(btRigidBody& body) {
   _world->addRigidBody(&body, group, mask);
 }
 
+void PhysicsWorld3D::Number(Collider& collider) {
+  if (collider._idWorld == _life) return;
+  collider._id = _nextColliderNumber++;
+  collider._idWorld = _life;
+}
+
 void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) {
+  Number(collider);
   _world->addCollisionObject(collider._object.get(), group, mask);
   collider._worldIndex = int(_colliders.size());
   _colliders.push_back(&collider);
@@ -138,6 +147,7 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::Step(float step) {
     throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
   SyncFromTransforms();
   _world->stepSimulation(step, 0, step);
+  ++_stepCount;
   WriteBack();
   return CollectContacts();
 }

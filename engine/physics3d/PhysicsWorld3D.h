@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/data/FieldCodec.h"
 #include "engine/physics3d/Collision.h"
 
 namespace engine {
@@ -40,6 +40,8 @@ class PhysicsWorld3D {
   ~PhysicsWorld3D();
 
   btDiscreteDynamicsWorld& World() { return *_world; }
+  /// Reads false once the world is gone; handles keep a copy.
+  const std::shared_ptr<bool>& LifeToken() const { return _life; }
   Vec3 Gravity() const { return _gravity; }
   void SetGravity(Vec3 gravity);
 
@@ -62,6 +64,8 @@ class PhysicsWorld3D {
   };
   /// Syncs moved transforms into the world, steps once, writes poses back and finds new and ended pairs.
   std::vector<ContactEvent> Step(float step);
+  /// Steps taken since the world was made.
+  long StepCount() const { return _stepCount; }
 
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers);
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, bool firstOnly);
@@ -73,6 +77,8 @@ class PhysicsWorld3D {
   void SyncFromTransforms();
   void WriteBack();
   std::vector<ContactEvent> CollectContacts();
+  /// Gives `collider` this world's next number unless this world numbered it already.
+  void Number(Collider& collider);
 
   struct Pair {
     Ref<Collider> a, b;
@@ -83,10 +89,15 @@ class PhysicsWorld3D {
   std::unique_ptr<btBroadphaseInterface> _broadphase;
   std::unique_ptr<btDiscreteDynamicsWorld> _world;
   Vec3 _gravity;
+  long _stepCount = 0;
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
   std::unordered_map<std::uint64_t, Pair> _pairs;
   std::unordered_map<std::uint64_t, Pair> _current;
+  // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
+  // contacts in the same order whatever ran before it.
+  std::uint32_t _nextColliderNumber = 1;
+  std::shared_ptr<bool> _life = std::make_shared<bool>(true);
 };
 
 }  // namespace engine

@@ -1,17 +1,22 @@
 #include "engine/render/RenderModule.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include <memory>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderDataSystem.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/VirtualCameraRig.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 
-void RegisterRender(ComponentRegistry& registry) {
+namespace {
+
+void Register(ComponentRegistry& registry) {
   registry.Add<Camera>("Camera")
       .Field("fieldOfView", &Camera::fieldOfView)
       .Field("nearClipPlane", &Camera::nearClipPlane)
@@ -41,6 +46,13 @@ void RegisterRender(ComponentRegistry& registry) {
   registry.Add<Light>("Light").Field("color", &Light::color).Field("intensity", &Light::intensity);
   registry.Add<VirtualCamera>("VirtualCamera").Field("priority", &VirtualCamera::priority);
   registry.Add<VirtualCameraRig>("VirtualCameraRig").Field("blendTime", &VirtualCameraRig::blendTime);
+}
+
+}  // namespace
+
+void InstallRender(Engine& engine) {
+  Register(engine.GetRegistry());
+  engine.AddSystem(std::make_unique<RenderDataSystem>(engine));
 }
 
 }  // namespace engine

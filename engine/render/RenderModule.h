@@ -1,9 +1,10 @@
 #pragma once
-// Registers the render-data components (cameras, renderers, particles, lights, the virtual camera rig).
+// The render-data module: installs the render data system and registers the cameras, renderers,
+// particles, lights and the virtual camera rig.
 namespace engine {
 
-class ComponentRegistry;
+class Engine;
 
-void RegisterRender(ComponentRegistry& registry);
+void InstallRender(Engine& engine);
 
 }  // namespace engine

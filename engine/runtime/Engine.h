@@ -1,6 +1,8 @@
 #pragma once
-// The engine: owns every object, the scenes, time, input, the registry and the subsystems, and runs
-// the frame loop. Each frame (Step) runs, in this order:
+// The engine: runs the frame loop and hands out the services (time, input, random numbers, the component
+// registry, scenes and objects, routines, the store, systems). Objects and their lifecycle belong to
+// the object model (scene/ObjectModel.h); the object calls here pass through to it. Each frame (Step)
+// runs, in this order:
 //   0. input for the frame is read from the input source;
 //   1. pending first-frame callbacks of components enabled since the last frame;
 //   2. the fixed steps due (accumulated frame time / fixed step, capped): per step, the fixed-step
@@ -20,12 +22,13 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
-#include "engine/data/ComponentRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/runtime/EngineSystem.h"
 #include "engine/runtime/RoutineScheduler.h"
 #include "engine/runtime/Time.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectModel.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/scene/Transform.h"
 
@@ -39,7 +42,7 @@ struct Screen {
   int height = 1920;
 };
 
-class Engine {
+class Engine final : private ObjectModelListener {
  public:
   Engine();
   ~Engine();
@@ -51,7 +54,9 @@ class Engine {
   Input& GetInput() { return _input; }
   Random& GetRandom() { return _random; }
   ComponentRegistry& GetRegistry() { return _registry; }
-  SceneManager& GetScenes() { return _scenes; }
+  SceneManager& GetScenes() { return _objects.GetScenes(); }
+  ObjectModel& GetObjects() { return _objects; }
+  const ObjectModel& GetObjects() const { return _objects; }
   RoutineScheduler& GetRoutines() { return _routines; }
   Screen& GetScreen() { return _screen; }
   const Screen& GetScreen() const { return _screen; }
@@ -64,37 +69,29 @@ class Engine {
   void SetInputSource(std::unique_ptr<InputSource> source) { _inputSource = std::move(source); }
   InputSource* GetInputSource() const { return _inputSource.get(); }
 
-  // --- Objects ---
-  /// A new active object in `scene` (default: the active scene), or under `parent` when given.
-  GameObject& CreateObject(std::string name, Scene* scene = nullptr);
-  GameObject& CreateObject(std::string name, Transform& parent);
-  /// A template object: lives outside every scene, never runs; copy it with Instantiate.
-  GameObject& CreateTemplate(std::string name);
-  /// Copies `source` (a template or a scene object) and its tree: editor-set fields are copied,
-  /// references inside the tree point to the copy, runtime state starts at defaults. The copy's
-  /// creation and enable callbacks run inside this call. Without a pose, the source's local pose is
-  /// kept (relative to `parent`); the copy goes to the parent's scene or the active scene.
-  GameObject& Instantiate(const GameObject& source, Transform* parent = nullptr);
-  GameObject& Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
-  /// Destroys at the end of the frame.
-  void Destroy(GameObject& object);
-  void Destroy(Component& component);
-  /// Destroys now, running the disable and destruction callbacks.
-  void DestroyImmediate(GameObject& object);
-  void DestroyImmediate(Component& component);
-
-  /// First active object with `tag`, in hierarchy order over the loaded scenes; nullptr if none.
-  GameObject* FindWithTag(std::string_view tag) const;
-  /// Every component of type T on objects of the loaded scenes, hierarchy order.
+  // --- Objects (see ObjectModel for what each does) ---
+  GameObject& CreateObject(std::string name, Scene* scene = nullptr) { return _objects.CreateObject(std::move(name), scene); }
+  GameObject& CreateObject(std::string name, Transform& parent) { return _objects.CreateObject(std::move(name), parent); }
+  GameObject& CreateTemplate(std::string name) { return _objects.CreateTemplate(std::move(name)); }
+  GameObject& Instantiate(const GameObject& source, Transform* parent = nullptr) { return _objects.Instantiate(source, parent); }
+  GameObject& Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+    return _objects.Instantiate(source, position, rotation, parent);
+  }
+  GameObject& Instantiate(const GameObject& source, Scene& scene) { return _objects.Instantiate(source, scene); }
+  GameObject& Instantiate(const GameObject& source, Scene& scene, Vec3 position, Quat rotation) {
+    return _objects.Instantiate(source, scene, position, rotation);
+  }
+  void Destroy(GameObject& object) { _objects.Destroy(object); }
+  void Destroy(Component& component) { _objects.Destroy(component); }
+  void DestroyImmediate(GameObject& object) { _objects.DestroyImmediate(object); }
+  void DestroyImmediate(Component& component) { _objects.DestroyImmediate(component); }
+  GameObject* FindWithTag(std::string_view tag) const { return _objects.FindWithTag(tag); }
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
-    std::vector<T*> out;
-    for (GameObject* root : AllRoots())
-      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) out.push_back(t);
-    return out;
+    return _objects.FindAll<T>(includeInactive);
   }
-  std::vector<GameObject*> AllRoots() const;
-  std::size_t ObjectCount() const { return _objects.size(); }
+  std::vector<GameObject*> AllRoots() const { return _objects.AllRoots(); }
+  std::size_t ObjectCount() const { return _objects.ObjectCount(); }
 
   // --- Frame loop ---
   /// Runs start-up hooks (once) and loads build index 0 if the build list is not empty.
@@ -126,35 +123,9 @@ class Engine {
   Phase CurrentPhase() const { return _phase; }
 
  private:
-  friend class GameObject;
-  friend class Component;
-  friend class Transform;
-  friend class SceneManager;
-
-  GameObject& NewObject(std::string name, Scene* scene);
-  void PlaceRoot(GameObject& object, Scene* scene);
-  void RemoveRoot(GameObject& object);
-  void SetTreeScene(GameObject& root, Scene* scene);
-  void OnComponentAttached(Component& c);
-  void ActivateTree(GameObject& root);
-  void DeactivateTree(GameObject& root, bool destroying);
-  void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
-  void OnEnabledChanged(Component& c);
-  void QueueFirstFrame(Component& c);
-  void DestroyTreeNow(GameObject& root);
-  void DestroyComponentNow(Component& c);
-  void FreeObject(GameObject& object);
-  void MergeNewComponents();
-  void Compact();
-  template <class F>
-  void ForEachLive(F&& f);
-  void RunFirstFrames();
-  void ProcessDestroyQueue();
-  void UnloadAllScenes();
-  GameObject& CopyInto(const GameObject& source, Transform* parent, const std::pair<Vec3, Quat>* worldPose);
-  void CopyComponentsAndChildren(const GameObject& source, GameObject& copy, RemapTable& table,
-                                 std::vector<std::pair<const Component*, Component*>>& pairs);
-  GameObject& CopyTree(const GameObject& source, RemapTable& table, std::vector<std::pair<const Component*, Component*>>& pairs);
+  void OnSceneCreated(Scene& scene) override;
+  void OnSceneUnloaded(Scene& scene) override;
+  void OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) override;
 
   Time _time;
   Screen _screen;
@@ -166,19 +137,6 @@ class Engine {
   std::unique_ptr<InputSource> _inputSource;
   std::vector<InputEvent> _frameEvents;
 
-  // Owned objects; their order has no meaning (hierarchy order comes from scenes and transforms).
-  std::vector<std::unique_ptr<GameObject>> _objects;
-  std::unordered_map<const GameObject*, std::size_t> _objectIndex;
-
-  // Components whose creation callback ran, ordered by (execution order, creation sequence).
-  std::vector<Component*> _live;
-  std::vector<Component*> _newLive;
-  bool _liveHoles = false;
-  std::uint64_t _nextSequence = 1;
-  std::vector<Ref<Component>> _firstFrameQueue;
-  std::vector<Ref<GameObject>> _destroyObjects;
-  std::vector<Ref<Component>> _destroyComponents;
-
   std::vector<std::function<void(Engine&)>> _startupHooks;
   std::vector<std::unique_ptr<EngineSystem>> _systems;
   std::unordered_map<std::type_index, EngineSystem*> _systemsByType;
@@ -187,7 +145,7 @@ class Engine {
   Phase _phase = Phase::Idle;
 
   // Declared last: destroyed first, while everything above still exists.
-  SceneManager _scenes{*this};
+  ObjectModel _objects{*this, _registry, _routines, *this};
 };
 
 }  // namespace engine

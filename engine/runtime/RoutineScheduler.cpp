@@ -11,8 +11,6 @@ namespace {
 constexpr double kWaitTolerance = 1e-5;
 }  // namespace
 
-void Wait::await_suspend(Routine::Handle h) const { h.promise().scheduler->Suspend(h.promise().id, seconds); }
-
 RoutineScheduler::~RoutineScheduler() {
   for (auto& e : _entries)
     if (e->handle) e->handle.destroy();
@@ -25,7 +23,7 @@ void RoutineScheduler::Start(Component& owner, Routine routine) {
   entry->id = _nextId++;
   entry->owner = &owner;
   entry->handle = h;
-  h.promise().scheduler = this;
+  h.promise().runner = this;
   h.promise().id = entry->id;
   Entry& ref = *entry;
   _entries.push_back(std::move(entry));

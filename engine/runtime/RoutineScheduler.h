@@ -6,28 +6,30 @@
 #include <vector>
 
 #include "engine/core/Ref.h"
-#include "engine/runtime/Routine.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/RoutineRunner.h"
 
 namespace engine {
 
 class Component;
 class Engine;
 
-class RoutineScheduler {
+class RoutineScheduler final : public RoutineRunner {
  public:
   explicit RoutineScheduler(Engine& engine) : _engine(engine) {}
-  ~RoutineScheduler();
+  ~RoutineScheduler() override;
   RoutineScheduler(const RoutineScheduler&) = delete;
   RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
   /// Starts `routine` for `owner` and runs it up to its first wait.
-  void Start(Component& owner, Routine routine);
+  void Start(Component& owner, Routine routine) override;
   /// Schedules the registered operation `operation` of `owner` after `delay` seconds.
-  void CallLater(Component& owner, std::string operation, float delay);
+  void CallLater(Component& owner, std::string operation, float delay) override;
   /// Stops the routines of `owner` (deactivation); delayed calls stay.
-  void StopRoutines(const Component& owner);
+  void StopRoutines(const Component& owner) override;
   /// Cancels routines and delayed calls of `owner` (destruction).
-  void CancelAll(const Component& owner);
+  void CancelAll(const Component& owner) override;
+  void Suspend(long id, float seconds) override;
   /// Resumes every routine and delayed call whose wait has elapsed (the frame's routine phase).
   void RunDue();
 
@@ -35,7 +37,6 @@ class RoutineScheduler {
   std::size_t PendingCalls() const;
 
  private:
-  friend struct Wait;
   struct Entry {
     long id;
     Component* owner;  // valid while the entry is live: entries are cancelled before their owner dies
@@ -45,7 +46,6 @@ class RoutineScheduler {
     long scheduledFrame = 0;
     bool cancelled = false;
   };
-  void Suspend(long id, float seconds);
   void Resume(Entry& e);
   Entry* FindEntry(long id);
   void Cancel(Entry& e);

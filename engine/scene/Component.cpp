@@ -1,7 +1,9 @@
 #include "engine/scene/Component.h"
 
 #include "engine/core/Log.h"
-#include "engine/runtime/Engine.h"
+#include "engine/scene/ObjectModel.h"
+#include "engine/scene/Routine.h"
+#include "engine/scene/RoutineRunner.h"
 
 namespace engine {
 
@@ -13,7 +15,7 @@ bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->Act
 void Component::SetEnabledInternal(bool enabled) {
   if (_enabled == enabled) return;
   _enabled = enabled;
-  GetEngine().OnEnabledChanged(*this);
+  _gameObject->_model->OnEnabledChanged(*this);
 }
 
 void Component::StartRoutine(Routine routine) {
@@ -21,13 +23,13 @@ void Component::StartRoutine(Routine routine) {
     Log::Warning("routine not started: '" + _gameObject->Name() + "' is not active");
     return;
   }
-  GetEngine().GetRoutines().Start(*this, std::move(routine));
+  _gameObject->_model->GetRoutines().Start(*this, std::move(routine));
 }
 
-void Component::StopAllRoutines() { GetEngine().GetRoutines().StopRoutines(*this); }
+void Component::StopAllRoutines() { _gameObject->_model->GetRoutines().StopRoutines(*this); }
 
 void Component::CallLater(std::string_view operation, float delaySeconds) {
-  GetEngine().GetRoutines().CallLater(*this, std::string(operation), delaySeconds);
+  _gameObject->_model->GetRoutines().CallLater(*this, std::string(operation), delaySeconds);
 }
 
 }  // namespace engine

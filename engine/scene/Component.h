@@ -1,6 +1,7 @@
 #pragma once
-// Component: the unit of behaviour on a scene object. The engine calls its lifecycle callbacks in the
-// frame order of runtime/Engine.h; Behaviour adds the enabled switch.
+// Component: the unit of behaviour on a scene object. The object model (ObjectModel.h) runs its
+// lifecycle; the engine calls the per-frame callbacks in the frame order of runtime/Engine.h.
+// Behaviour adds the enabled switch.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -79,14 +80,17 @@ class Component : public Object {
   void SetEnabledInternal(bool enabled);
 
  private:
-  friend class Engine;
+  friend class ObjectModel;
+  friend class ComponentIndex;
   friend class GameObject;
   GameObject* _gameObject = nullptr;
   bool _enabled = true;
-  // Lifecycle bookkeeping, owned by the engine.
+  // Lifecycle bookkeeping, owned by the object model.
   std::uint64_t _sequence = 0;
   int _order = 0;
   int _slot = -1;
+  int _indexSlot = -1;   // place in the component index
+  int _activeSlot = -1;  // place among the index's active components
   bool _created = false;
   bool _enableCalled = false;
   bool _started = false;

@@ -2,14 +2,14 @@
 
 #include <stdexcept>
 
-#include "engine/runtime/Engine.h"
+#include "engine/scene/ObjectModel.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
 
 namespace engine {
 
-GameObject::GameObject(Engine& engine, std::string name, Scene* scene)
-    : _engine(&engine), _name(std::move(name)), _scene(scene) {}
+GameObject::GameObject(ObjectModel& model, std::string name, Scene* scene)
+    : _model(&model), _engine(&model.GetEngine()), _name(std::move(name)), _scene(scene) {}
 
 GameObject::~GameObject() = default;
 
@@ -34,7 +34,7 @@ void GameObject::SetActive(bool active) {
   if (_activeSelf == active) return;
   bool was = ActiveInHierarchy();
   _activeSelf = active;
-  if (_scene) _engine->OnActiveChanged(*this, was);
+  if (_scene) _model->OnActiveChanged(*this, was);
 }
 
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
@@ -44,7 +44,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   component->_gameObject = this;
   Component& ref = *component;
   _components.push_back(std::move(component));
-  _engine->OnComponentAttached(ref);
+  _model->OnComponentAttached(ref);
   return ref;
 }
 

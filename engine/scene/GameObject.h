@@ -1,6 +1,7 @@
 #pragma once
 // A scene object: name, tag, layer, active flag, a Transform and an ordered list of components.
-// Objects are owned by the engine; create them through Engine (CreateObject, Instantiate).
+// Objects are owned by the object model (ObjectModel.h); create them through it or the Engine
+// (CreateObject, Instantiate).
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -12,6 +13,7 @@
 
 namespace engine {
 
+class ObjectModel;
 class Scene;
 class Transform;
 
@@ -78,12 +80,14 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
 
  private:
-  friend class Engine;
+  friend class Component;
+  friend class ObjectModel;
   friend class Transform;
-  GameObject(Engine& engine, std::string name, Scene* scene);
+  GameObject(ObjectModel& model, std::string name, Scene* scene);
   bool ActiveForLookup(bool includeInactive) const;
   void CollectChildren(std::vector<const GameObject*>& out, bool includeInactive) const;
 
+  ObjectModel* _model;
   Engine* _engine;
   std::string _name;
   std::string _tag = "Untagged";

@@ -24,9 +24,8 @@ class Scene final : public Object {
   const std::vector<GameObject*>& Roots() const { return _roots; }
 
  private:
-  friend class Engine;
+  friend class ObjectModel;
   friend class SceneManager;
-  friend class Transform;
   Scene(std::string name, int buildIndex, LocalPhysicsMode mode)
       : _name(std::move(name)), _buildIndex(buildIndex), _physicsMode(mode) {}
   std::string _name;

@@ -2,7 +2,8 @@
 
 #include <stdexcept>
 
-#include "engine/runtime/Engine.h"
+#include "engine/scene/ObjectModel.h"
+#include "engine/scene/Transform.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ void SceneManager::LoadSceneImmediate(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= int(_build.size()))
     throw std::out_of_range("scene build index " + std::to_string(buildIndex) + " is not in the build (" +
                             std::to_string(_build.size()) + " scenes)");
-  while (!_scenes.empty()) UnloadScene(*_scenes.back());
+  UnloadAllScenes();
   const BuildEntry& entry = _build[buildIndex];
   std::unique_ptr<Scene> owned(new Scene(entry.name, buildIndex, LocalPhysicsMode::None));
   Scene& scene = *owned;
@@ -36,17 +37,18 @@ void SceneManager::LoadSceneImmediate(int buildIndex) {
   scene._loaded = false;
   _scenes.push_back(std::move(owned));
   _active = &scene;
-  for (auto& s : _engine._systems) s->OnSceneCreated(scene);
+  _model._listener.OnSceneCreated(scene);
   try {
-    if (entry.build) entry.build(_engine, scene);
+    if (entry.build) entry.build(_model.GetEngine(), scene);
   } catch (...) {
     UnloadScene(scene);
     throw;
   }
   scene._loaded = true;
+  for (GameObject* root : scene._roots) _model.RefreshActive(*root);
   std::vector<Ref<GameObject>> roots(scene._roots.begin(), scene._roots.end());
   for (auto& r : roots)
-    if (GameObject* g = r.Get(); g && g->ActiveInHierarchy()) _engine.ActivateTree(*g);
+    if (GameObject* g = r.Get(); g && g->ActiveInHierarchy()) _model.ActivateTree(*g);
 }
 
 Scene& SceneManager::CreateScene(std::string name, LocalPhysicsMode mode) {
@@ -54,7 +56,7 @@ Scene& SceneManager::CreateScene(std::string name, LocalPhysicsMode mode) {
   std::unique_ptr<Scene> owned(new Scene(std::move(name), -1, mode));
   Scene& scene = *owned;
   _scenes.push_back(std::move(owned));
-  for (auto& s : _engine._systems) s->OnSceneCreated(scene);
+  _model._listener.OnSceneCreated(scene);
   return scene;
 }
 
@@ -75,15 +77,21 @@ Scene* SceneManager::FindScene(std::string_view name) const {
   return nullptr;
 }
 
+bool SceneManager::Contains(const Scene& scene) const {
+  for (auto& s : _scenes)
+    if (s.get() == &scene) return true;
+  return false;
+}
+
 void SceneManager::MoveGameObjectToScene(GameObject& object, Scene& scene) {
   if (object.IsTemplate()) throw std::logic_error("'" + object.Name() + "' is a template and cannot move into a scene");
   if (object.GetTransform().Parent())
     throw std::logic_error("only root objects can move between scenes ('" + object.Name() + "' has a parent)");
   if (object.GetScene() == &scene) return;
   bool was = object.ActiveInHierarchy();
-  _engine.RemoveRoot(object);
-  _engine.PlaceRoot(object, &scene);
-  _engine.OnActiveChanged(object, was);
+  _model.RemoveRoot(object);
+  _model.PlaceRoot(object, &scene);
+  _model.OnActiveChanged(object, was);
 }
 
 void SceneManager::UnloadScene(Scene& scene) {
@@ -92,11 +100,11 @@ void SceneManager::UnloadScene(Scene& scene) {
   for (int pass = 0; pass < 64 && !scene._roots.empty(); ++pass) {
     std::vector<Ref<GameObject>> roots(scene._roots.begin(), scene._roots.end());
     for (auto it = roots.rbegin(); it != roots.rend(); ++it)
-      if (GameObject* g = it->Get()) _engine.DestroyTreeNow(*g);
+      if (GameObject* g = it->Get()) _model.DestroyTreeNow(*g);
   }
   scene._loaded = false;
   if (_active == &scene) _active = nullptr;
-  for (auto& s : _engine._systems) s->OnSceneUnloaded(scene);
+  _model._listener.OnSceneUnloaded(scene);
   auto listeners = _unloadListeners;
   for (auto& [id, listener] : listeners) listener(scene);
   std::erase_if(_scenes, [&](const std::unique_ptr<Scene>& s) { return s.get() == &scene; });
@@ -106,6 +114,10 @@ void SceneManager::UnloadScene(Scene& scene) {
         _active = s.get();
         break;
       }
+}
+
+void SceneManager::UnloadAllScenes() {
+  while (!_scenes.empty()) UnloadScene(*_scenes.back());
 }
 
 int SceneManager::AddSceneUnloadedListener(std::function<void(Scene&)> listener) {

@@ -13,6 +13,7 @@ namespace engine {
 
 class Engine;
 class GameObject;
+class ObjectModel;
 
 /// One scene of the build: its name and how to fill a fresh scene with its contents.
 struct BuildEntry {
@@ -23,7 +24,7 @@ struct BuildEntry {
 
 class SceneManager {
  public:
-  explicit SceneManager(Engine& engine) : _engine(engine) {}
+  explicit SceneManager(ObjectModel& model) : _model(model) {}
   ~SceneManager();
 
   void SetBuildList(std::vector<BuildEntry> entries);
@@ -44,21 +45,26 @@ class SceneManager {
   void SetActiveScene(Scene& scene);
   const std::vector<std::unique_ptr<Scene>>& LoadedScenes() const { return _scenes; }
   Scene* FindScene(std::string_view name) const;
+  /// Whether `scene` is one of the loaded scenes.
+  bool Contains(const Scene& scene) const;
 
   /// Moves a root object (and its tree) into `scene`.
   void MoveGameObjectToScene(GameObject& object, Scene& scene);
 
   /// Unloads one scene now: destroys its objects, then notifies.
   void UnloadScene(Scene& scene);
+  /// Unloads every loaded scene now, the last loaded first.
+  void UnloadAllScenes();
+
+  /// Runs the load LoadScene requested, if any (the engine calls it at the end of the frame).
+  void ProcessPendingLoad();
 
   /// The scene-unloaded notification; listeners live until removed.
   int AddSceneUnloadedListener(std::function<void(Scene&)> listener);
   void RemoveSceneUnloadedListener(int id);
 
  private:
-  friend class Engine;
-  void ProcessPendingLoad();
-  Engine& _engine;
+  ObjectModel& _model;
   std::vector<BuildEntry> _build;
   std::vector<std::unique_ptr<Scene>> _scenes;
   Scene* _active = nullptr;

@@ -5,8 +5,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/ObjectModel.h"
 
 namespace engine {
 
@@ -129,14 +129,8 @@ Transform* Transform::GetChild(int index) const {
 }
 
 int Transform::SiblingIndex() const {
-  if (!_parent) {
-    Scene* s = GetGameObject().GetScene();
-    if (!s) return 0;
-    auto& roots = s->Roots();
-    return int(std::find(roots.begin(), roots.end(), &GetGameObject()) - roots.begin());
-  }
-  auto& c = _parent->_children;
-  return int(std::find(c.begin(), c.end(), this) - c.begin());
+  if (!_parent && !GetGameObject().GetScene()) return 0;
+  return _siblingIndex;
 }
 
 Transform& Transform::Root() {
@@ -162,21 +156,16 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
   Quat worldRot = Rotation();
   Vec3 worldScale = LossyScale();
   bool wasActive = self.ActiveInHierarchy();
-  Engine& engine = self.GetEngine();
+  ObjectModel& model = *self._model;
 
-  if (_parent) {
-    auto& c = _parent->_children;
-    c.erase(std::find(c.begin(), c.end(), this));
-  } else {
-    engine.RemoveRoot(self);
-  }
-  _parent = parent;
+  if (_parent) model.DetachFromParent(*this);
+  else model.RemoveRoot(self);
   if (parent) {
-    parent->_children.push_back(this);
+    model.AttachChild(*parent, *this);
     Scene* target = parent->GetGameObject().GetScene();
-    if (target != self.GetScene()) engine.SetTreeScene(self, target);
+    if (target != self.GetScene()) model.SetTreeScene(self, target);
   } else {
-    engine.PlaceRoot(self, self.GetScene());
+    model.PlaceRoot(self, self.GetScene());
   }
   if (worldPositionStays) {
     if (parent) {
@@ -192,7 +181,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
   }
   Invalidate();
-  engine.OnActiveChanged(self, wasActive);
+  model.OnActiveChanged(self, wasActive);
 }
 
 }  // namespace engine

@@ -71,7 +71,7 @@ class Transform final : public Component {
   std::uint64_t PoseVersion() const { return _poseVersion; }
 
  private:
-  friend class Engine;
+  friend class ObjectModel;
   void Invalidate();
   void UpdateWorld() const;
   Vec3 ParentPositionFor(Vec3 worldPos) const;
@@ -81,6 +81,7 @@ class Transform final : public Component {
   Vec3 _localScale{1};
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
+  int _siblingIndex = 0;  // place among the parent's children, or among the scene's roots
   std::uint64_t _poseVersion = 1;
   mutable bool _dirty = true;
   mutable Mat4 _world{1};

@@ -1,6 +1,8 @@
 #pragma once
 // The persistent key-value store of ints and floats. Every set is durable before it returns.
-// A key holds one type; reading it as the other type gives the caller's default.
+// A key holds one type; reading it as the other type gives the caller's default. Floats are finite:
+// setting NaN or an infinity throws std::invalid_argument and writes nothing, and a non-finite value
+// found in the store (damaged data) reads as the caller's default with one warning per key.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -2,16 +2,25 @@
 // own committed transaction, synchronised to disk before the call returns.
 //
 // Type rule: a key holds the type of its last set. Reading it as the other type gives the caller's
-// default; setting it with the other type replaces the value and the type (a set is never refused,
-// so a write always lands).
+// default; setting it with the other type replaces the value and the type.
+//
+// Float rule: only finite floats are stored. Setting NaN or an infinity is refused with
+// std::invalid_argument naming the key, and the stored value stays as it was (SQLite would turn NaN
+// into NULL, which the table does not hold). A non-finite value found in the file (written by other
+// means) is damaged data: it reads as the caller's default, with one warning per key.
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -79,6 +88,13 @@ struct ResetOnExit {
   }
 };
 
+// A float as a message shows it: "0.1", "-inf", "nan".
+std::string Shown(float value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
 class SqliteStore final : public KeyValueStore {
  public:
   // `path` is ":memory:" for the in-memory form.
@@ -89,8 +105,12 @@ class SqliteStore final : public KeyValueStore {
       Close();
       throw std::runtime_error("cannot open the progress store '" + path + "': " + message);
     }
+    // Until the file has passed its checks, closing must not fold the log into it: a log that does not
+    // belong to the file would rewrite it, and the file moved aside would not be the one that was there.
+    sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     try {
       Prepare();
+      sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     } catch (const NotAStore&) {
       _get = {};
       _set = {};
@@ -117,12 +137,19 @@ class SqliteStore final : public KeyValueStore {
   float GetFloat(std::string_view key, float defaultValue) override {
     float result = defaultValue;
     Read(key, kFloatKind, [&](sqlite3_stmt* s) { result = static_cast<float>(sqlite3_column_double(s, 1)); });
-    return result;
+    if (std::isfinite(result)) return result;
+    if (_reportedDamage.emplace(key).second)
+      Log::Warning("progress store '" + _path + "': key '" + std::string(key) + "' holds " + Shown(result) +
+                   ", not a finite number; reading it as " + Shown(defaultValue));
+    return defaultValue;
   }
   void SetInt(std::string_view key, int value) override {
     Write(key, kIntKind, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
   }
   void SetFloat(std::string_view key, float value) override {
+    if (!std::isfinite(value))
+      throw std::invalid_argument("progress store '" + _path + "': cannot write key '" + std::string(key) + "': " +
+                                  Shown(value) + " is not a finite number");
     // float -> double is exact, so the value reads back bit for bit.
     Write(key, kFloatKind, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); });
   }
@@ -225,6 +252,7 @@ class SqliteStore final : public KeyValueStore {
   }
 
   std::string _path;
+  std::set<std::string, std::less<>> _reportedDamage;  // keys whose non-finite value was reported
   sqlite3* _db = nullptr;
   Statement _get;
   Statement _set;
@@ -240,13 +268,15 @@ std::string Timestamp() {
 }
 
 // Renames the damaged file (and its log and index files, which must not be replayed into the fresh
-// store) to "<path>.damaged-<time>[-n]". Returns the new name of the main file.
+// store) to "<path>.damaged-<time>[-n]". Returns the new name of the main file. A log whose main file
+// is missing goes aside alone.
 std::string MoveAside(const std::string& path) {
   std::string base = path + ".damaged-" + Timestamp();
   std::string target = base;
   std::error_code ec;
-  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec); ++n) target = base + "-" + std::to_string(n);
-  fs::rename(path, target, ec);
+  for (int n = 2; fs::exists(target, ec) || fs::exists(target + "-wal", ec) || fs::exists(target + "-shm", ec); ++n)
+    target = base + "-" + std::to_string(n);
+  if (fs::exists(path, ec)) fs::rename(path, target, ec);
   if (ec)
     throw std::runtime_error("progress store '" + path + "' is not readable and cannot be moved aside to '" + target +
                              "': " + ec.message());
@@ -261,9 +291,12 @@ std::string MoveAside(const std::string& path) {
 }
 
 // Looks at the file before SQLite does: SQLite deletes the log beside a file it cannot read when it
-// closes it, and that log must go aside with the file. Empty: an empty file is a fresh database.
+// closes it, and that log must go aside with the file. Empty: an empty file is a fresh database,
+// unless a log lies beside it; the log then holds every set, and SQLite would drop it.
 std::string HeaderProblem(const std::string& path) {
   std::error_code ec;
+  const bool mainEmpty = !fs::exists(path, ec) || (fs::is_regular_file(path, ec) && fs::file_size(path, ec) == 0);
+  if (mainEmpty && fs::exists(path + "-wal", ec)) return "a log without its database";
   if (!fs::is_regular_file(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
   char header[16] = {};
@@ -272,6 +305,23 @@ std::string HeaderProblem(const std::string& path) {
   if (in.gcount() < std::streamsize(sizeof header) || std::memcmp(header, "SQLite format 3", sizeof header) != 0)
     return "not an SQLite database";
   return {};
+}
+
+// The bytes of the file at `path`, or nothing when there is no such file.
+std::optional<std::string> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Puts the file at `path` back as ReadFile found it: removed if it was not there.
+void RestoreFile(const std::string& path, const std::optional<std::string>& bytes) {
+  std::error_code ec;
+  if (!bytes) {
+    fs::remove(path, ec);
+    return;
+  }
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << *bytes;
 }
 
 }  // namespace
@@ -286,15 +336,22 @@ std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path) {
   }
   std::string problem = HeaderProblem(path);
   if (problem.empty()) {
+    // Opening may create the log and builds the log's index file; a file that fails its checks goes
+    // aside with its log and index as they were (a log that was there is left untouched by the open).
+    const bool logBefore = fs::exists(path + "-wal", ec);
+    const std::optional<std::string> indexBefore = ReadFile(path + "-shm");
     try {
       return std::make_unique<SqliteStore>(path);
     } catch (const NotAStore& e) {
       problem = e.what();
+      if (!logBefore) fs::remove(path + "-wal", ec);
+      RestoreFile(path + "-shm", indexBefore);
     }
   }
+  const bool mainThere = fs::exists(path, ec);
   std::string aside = MoveAside(path);
-  Log::Warning("progress store '" + path + "' is not a readable store (" + problem + "); moved it to '" + aside +
-               "' and started a fresh store");
+  Log::Warning("progress store '" + path + "' is not a readable store (" + problem + "); moved " +
+               (mainThere ? "it to '" + aside : "its log to '" + aside + "-wal") + "' and started a fresh store");
   try {
     return std::make_unique<SqliteStore>(path);
   } catch (const NotAStore& e) {

@@ -5,8 +5,8 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/data/FieldCodec.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/ui/PointerHandler.h"
 
 namespace engine {

@@ -1,12 +1,15 @@
 #include "engine/ui/InterfaceModule.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include <memory>
+
+#include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InterfaceSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -14,7 +17,9 @@
 
 namespace engine {
 
-void RegisterInterface(ComponentRegistry& registry) {
+namespace {
+
+void Register(ComponentRegistry& registry) {
   registry.Add<Canvas>("Canvas")
       .Field("renderMode", &Canvas::renderMode)
       .Field("worldCamera", &Canvas::worldCamera)
@@ -39,6 +44,13 @@ void RegisterInterface(ComponentRegistry& registry) {
   registry.Add<Image>("Image").Field("color", &Image::color).Field("sprite", &Image::sprite).Field("raycastTarget", &Image::raycastTarget);
   registry.Add<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable).Operation("Click", &Button::Click);
   registry.Add<EventSystem>("EventSystem");
+}
+
+}  // namespace
+
+void InstallInterface(Engine& engine) {
+  Register(engine.GetRegistry());
+  engine.AddSystem(std::make_unique<InterfaceSystem>(engine));
 }
 
 }  // namespace engine

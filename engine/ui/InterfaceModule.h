@@ -2,8 +2,9 @@
 // Registers the interface components (canvases, rectangles, texts, images, buttons, the event system).
 namespace engine {
 
-class ComponentRegistry;
+class Engine;
 
-void RegisterInterface(ComponentRegistry& registry);
+/// Installs the interface system and registers the components.
+void InstallInterface(Engine& engine);
 
 }  // namespace engine

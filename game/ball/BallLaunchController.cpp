@@ -37,7 +37,7 @@ void BallLaunchController::OnAfterAllUpdates() {
     if (!_gameOver && _cantShoot && !InterfaceHasSelection(*this, _missingEventSystem)) {
       if (input.GetMouseButton(0) && _isIdle) ProcessAim();
       // The touch pad launches in its per-frame step, before this one; a ball still idle here was
-      // released without the pad, so the launch is only marked pending.
+      // released without the pad, and the zero vector it launches with leaves it idle and aimable.
       if (input.GetMouseButtonUp(0) && _isIdle) Shoot(_shootPoint);
     }
     if (isClosestBall) PassPivot();
@@ -72,10 +72,14 @@ void BallLaunchController::PassPivot() {
 
 void BallLaunchController::Shoot(engine::Vec3 worldPoint) {
   if (TouchPad* pad = TouchPad::Instance.Get()) pad->istouchpadactive = false;
+  const engine::Vec3 velocityChange = -worldPoint * shotPower;
+  // A launch that gives the ball no velocity (a tap, an aim tip at the ball's centre) is no launch: a
+  // ball left pending at rest would never be stopped and never take another drag.
+  if (velocityChange == engine::Vec3(0)) return;
   _isIdle = false;
   if (engine::LineRenderer* line = lineRenderer.Get()) line->SetEnabled(false);
   if (engine::GameObject* arrow = aimArrow.Get()) arrow->SetActive(false);
-  if (engine::Rigidbody* body = Body()) body->AddForce(-worldPoint * shotPower, engine::ForceMode::VelocityChange);
+  if (engine::Rigidbody* body = Body()) body->AddForce(velocityChange, engine::ForceMode::VelocityChange);
   PlayParticle();
   _firstShot = true;
   _numberOfCalls = 0;
@@ -106,7 +110,7 @@ void BallLaunchController::OnTriggerEnter(engine::Collider& other) {
 }
 
 engine::Routine BallLaunchController::ShootCheck() {
-  co_await engine::Wait(0.3f);
+  co_await engine::Wait{0.3f};
   if (_isIdle && isClosestBall && _numberOfCalls <= 0) {
     _firstShot = false;
     ++_numberOfCalls;
@@ -115,13 +119,13 @@ engine::Routine BallLaunchController::ShootCheck() {
 }
 
 engine::Routine BallLaunchController::StopAfterRamp() {
-  co_await engine::Wait(0.2f);
+  co_await engine::Wait{0.2f};
   if (engine::Rigidbody* body = Body()) body->SetVelocity(body->Velocity() / 5.0f);
   if (EventsManager* hub = EventsManager::Reach(*this, _missingHub, kNoHub)) hub->CameraSpeedChange(20);
 }
 
 engine::Routine BallLaunchController::PauseParticle() {
-  co_await engine::Wait(1.3f);
+  co_await engine::Wait{1.3f};
   if (engine::ParticleSystem* trail = _grassCuttingPs.Get()) trail->Pause();
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Routine.h"
+#include "engine/scene/Routine.h"
 #include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/SubscriptionTable.h"
@@ -43,7 +43,8 @@ class BallLaunchController : public engine::Behaviour {
   void IsClosestBall(bool closest) { isClosestBall = closest; }
 
   /// Launches along the opposite of `worldPoint` (the touch pad passes the unit vector from the tip to
-  /// the ball, so the ball moves toward the tip) and marks the launch pending.
+  /// the ball, so the ball moves toward the tip) and marks the launch pending. A launch that adds no
+  /// velocity only switches the touch pad off: the ball stays idle and can be aimed again.
   void Shoot(engine::Vec3 worldPoint);
   /// Zeroes the body's velocity and angular velocity and marks the ball idle.
   void Stop();

@@ -29,6 +29,7 @@ void TouchPad::OnFirstFrame() {
 
 void TouchPad::OnEveryFrame() {
   const engine::Input& input = GetEngine().GetInput();
+  if (input.GetMouseButtonDown(0)) _pressPosition = input.MousePosition();
   if (istouchpadactive && input.GetMouseButton(0) && !InterfaceHasSelection(*this, _missingEventSystem)) Aim();
   if (input.GetMouseButtonUp(0) && istouchpadactive) Release();
 }
@@ -40,6 +41,12 @@ void TouchPad::Aim() {
     return;
   }
   pivot->GetGameObject().SetActive(true);
+  if (_measureFromPress) {
+    // The first aiming frame after a launch: the drag is measured from where the finger went down,
+    // not from the origin the release left behind.
+    lastMousePosition = _pressPosition;
+    _measureFromPress = false;
+  }
   currentMousePosition = GetEngine().GetInput().MousePosition();
   mouseDeltaPosition = currentMousePosition - lastMousePosition;
   const float turn = mouseDeltaPosition.x * RotationSpeed * GetEngine().GetTime().DeltaTime();
@@ -51,6 +58,7 @@ void TouchPad::Release() {
   currentMousePosition = engine::Vec2(0);
   lastMousePosition = engine::Vec2(0);
   mouseDeltaPosition = engine::Vec2(0);
+  _measureFromPress = true;
   engine::Transform* pivot = Rotatable.Get();
   if (!pivot) {
     _missingPivot.Warn(*this, "touch pad is active without an aim pivot; not aiming or launching");

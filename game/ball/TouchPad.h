@@ -45,6 +45,10 @@ class TouchPad : public engine::Behaviour {
   void Release();
 
   bool _gameOver = false;
+  /// Where the primary pointer last went down.
+  engine::Vec2 _pressPosition{0};
+  /// Set by a release: the next aiming frame measures from `_pressPosition`.
+  bool _measureFromPress = false;
 
   LogOnce _missingEventSystem;
   LogOnce _missingPivot;

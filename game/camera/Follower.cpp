@@ -1,6 +1,6 @@
 #include "game/camera/Follower.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/tween/TweenSystem.h"

@@ -1,6 +1,6 @@
 #include "game/camera/UILookAt.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 
 namespace game {

@@ -1,6 +1,6 @@
 #include "game/camera/VirtualCams.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/render/VirtualCamera.h"
 #include "game/common/EventTrace.h"

@@ -3,7 +3,7 @@
 // scene beyond its own fields.
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 
 namespace game::checks {

@@ -1,6 +1,6 @@
 #include "game/course/BallCloner.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"
@@ -36,7 +36,7 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
     hub->ClonerBallHit(&GetGameObject());
 
   engine::KeyValueStore& store = engine.GetStore();
-  numberOfClones = store.GetInt(cloneDeltaPrefName, 5);
+  numberOfClones = ClampCloneCount(store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta));
   _spawnedBalls = true;
 
   if (auto* body = GetComponent<engine::Rigidbody>())
@@ -54,8 +54,8 @@ void BallCloner::OnCollisionEnter(const engine::Collision& collision) {
     return;
   }
   for (int i = 0; i < numberOfClones; ++i) {
-    _moneyDelta = store.GetFloat(moneyDeltaPrefName, 0.1f);
-    store.SetFloat(playerMoneyPrefName, store.GetFloat(playerMoneyPrefName, 0) + _moneyDelta);
+    _moneyDelta = store.GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
+    store.SetFloat(playerMoneyPrefName, FiniteSum(store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney), _moneyDelta));
 
     engine::GameObject* source = ballTemplate.Get();
     if (!source) break;  // a handler or a copy destroyed the template mid-burst

@@ -7,6 +7,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "game/common/LogOnce.h"
+#include "game/flow/ProgressKeys.h"
 
 namespace engine {
 class ComponentRegistry;
@@ -30,9 +31,9 @@ class BallCloner : public engine::Behaviour {
   engine::Ref<engine::GameObject> ballTemplate;
   /// New balls leave along world +Z when true, along world +X when false.
   bool _moveForward = false;
-  std::string playerMoneyPrefName = "playerMoney";
-  std::string cloneDeltaPrefName = "cloneDelta";
-  std::string moneyDeltaPrefName = "moneyDelta";
+  std::string playerMoneyPrefName{ProgressKeys::playerMoney};
+  std::string cloneDeltaPrefName{ProgressKeys::cloneDelta};
+  std::string moneyDeltaPrefName{ProgressKeys::moneyDelta};
 
  private:
   bool _spawnedBalls = false;

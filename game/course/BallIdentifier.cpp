@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -34,7 +34,7 @@ void BallIdentifier::OnFirstFrame() {
     hub->NewBallCreated(&GetGameObject());
 
   if (engine::Text* text = _moneyDeltaText.Get()) {
-    float income = GetEngine().GetStore().GetFloat(moneyDeltaPrefName, 0.1f);
+    float income = GetEngine().GetStore().GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
     char buffer[48];
     std::snprintf(buffer, sizeof buffer, "+ %.1f", double(income));
     text->text = buffer;
@@ -82,7 +82,8 @@ void BallIdentifier::OnAfterAllUpdates() {
     _noBody.Warn(*this, "no physics body on the ball; the ball gets no extra gravity");
     return;
   }
-  if (engine::GetPhysics3D(GetEngine()).CheckSphere(groundCheck->Position(), 0.1f, groundLayer)) return;
+  // Any collider on the ground layers counts as ground, a trigger too.
+  if (engine::GetPhysics3D(GetEngine()).CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true)) return;
   body->AddForce(Vec3(0, -200 * GetEngine().GetTime().DeltaTime(), 0), engine::ForceMode::Impulse);
 }
 
@@ -115,7 +116,7 @@ void BallIdentifier::DisableCheckGround() {
 void BallIdentifier::OnTriggerEnter(engine::Collider& other) {
   if (!_checkGround || !other.GetGameObject().CompareTag(lavaTagName)) return;
   engine::KeyValueStore& store = GetEngine().GetStore();
-  store.SetFloat(playerMoneyPrefName, store.GetFloat(playerMoneyPrefName, 0) + 5);
+  store.SetFloat(playerMoneyPrefName, FiniteSum(store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney), 5));
 }
 
 void BallIdentifier::Register(engine::ComponentRegistry& registry) {

@@ -4,13 +4,14 @@
 // the final fence, and earns money on lava.
 #include <string>
 
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/data/FieldCodec.h"
 #include "engine/scene/Component.h"
 #include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/SubscriptionTable.h"
+#include "game/flow/ProgressKeys.h"
 
 namespace engine {
 class Canvas;
@@ -32,7 +33,7 @@ class BallIdentifier : public engine::Behaviour {
   engine::Ref<engine::Rigidbody> _ballRigidBody;
  public:
   std::string lavaTagName = "Lava";
-  std::string playerMoneyPrefName = "playerMoney";
+  std::string playerMoneyPrefName{ProgressKeys::playerMoney};
   /// While false the ball plays its label animation on its first frame, then holds true.
   bool isInLevel = false;
  private:
@@ -46,7 +47,7 @@ class BallIdentifier : public engine::Behaviour {
   engine::Ref<engine::Canvas> _textCanvas;
   engine::Ref<engine::Text> _moneyDeltaText;
  public:
-  std::string moneyDeltaPrefName = "moneyDelta";
+  std::string moneyDeltaPrefName{ProgressKeys::moneyDelta};
 
   /// Whether the ball has entered the trigger of a final fence.
   bool onBallInLastFence() const { return _ballInLastFence; }

@@ -3,7 +3,7 @@
 // that logs once when the scene has no hub, and their registration and build check.
 #include <string>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/Component.h"
 #include "game/common/LogOnce.h"
 

@@ -1,6 +1,6 @@
 #include "game/demos/JoystickRoller.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "game/common/SceneChecks.h"
 #include "game/input/JoystickVelmar.h"

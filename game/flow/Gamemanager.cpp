@@ -36,9 +36,9 @@ void Gamemanager::IncomeUpgrade() {
   if (IsMaxUpgradeLevel(level, _incomeUpgradePrices.size())) return;
   store.SetInt(incomeUpgradePricePrefName, level + 1);
   const float money = store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney);
-  store.SetFloat(playerMoneyPrefName, money - _incomeUpgradePrices[std::size_t(level)]);
+  store.SetFloat(playerMoneyPrefName, FiniteSum(money, -_incomeUpgradePrices[std::size_t(level)]));
   const float income = store.GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
-  store.SetFloat(moneyDeltaPrefName, income + 0.1f);
+  store.SetFloat(moneyDeltaPrefName, FiniteSum(income, 0.1f));
 }
 
 void Gamemanager::BallClonerUpgrade() {
@@ -48,9 +48,9 @@ void Gamemanager::BallClonerUpgrade() {
   if (IsMaxUpgradeLevel(level, _ballUpgradePrices.size())) return;
   store.SetInt(ballUpgradePricePrefName, level + 1);
   const float money = store.GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney);
-  store.SetFloat(playerMoneyPrefName, money - _ballUpgradePrices[std::size_t(level)]);
-  const int clones = store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta);
-  store.SetInt(cloneDeltaPrefName, clones + 1);
+  store.SetFloat(playerMoneyPrefName, FiniteSum(money, -_ballUpgradePrices[std::size_t(level)]));
+  const int clones = ClampCloneCount(store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta));
+  store.SetInt(cloneDeltaPrefName, clones < MaxClonesPerCloner ? clones + 1 : MaxClonesPerCloner);
 }
 
 void Gamemanager::NextLevel() {

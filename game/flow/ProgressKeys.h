@@ -3,7 +3,9 @@
 // two upgrade price tables indexed by the stored upgrade levels. Shared by every component that
 // touches progress, so the economy reads and writes the same keys everywhere.
 #include <array>
+#include <cmath>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 namespace game {
@@ -42,7 +44,23 @@ constexpr int ClampUpgradeLevel(int level, std::size_t tableLength) {
   return level < 0 ? 0 : (level > last ? last : level);
 }
 
+/// The most clones a cloner ball makes: the default plus one per clone upgrade (12).
+inline constexpr int MaxClonesPerCloner = ProgressDefaults::cloneDelta + int(CloneUpgradePrices.size()) - 1;
+
+/// A stored clone count made safe to loop over: a damaged or hand-edited store may hold any int, so
+/// more than the upgrades can reach reads as that most. Zero or less stays as it is: no clones.
+constexpr int ClampCloneCount(int clones) { return clones > MaxClonesPerCloner ? MaxClonesPerCloner : clones; }
+
 /// Whether `level` (already clamped) is the last one of its table: no further purchase.
 constexpr bool IsMaxUpgradeLevel(int level, std::size_t tableLength) { return level + 1 >= int(tableLength); }
+
+/// A payment's new money or income, `value + amount`: the store takes finite floats only, so a sum
+/// past the largest float is held there (with its sign).
+inline float FiniteSum(float value, float amount) {
+  const float sum = value + amount;
+  if (std::isfinite(sum)) return sum;
+  constexpr float largest = std::numeric_limits<float>::max();
+  return sum > 0 ? largest : -largest;
+}
 
 }  // namespace game

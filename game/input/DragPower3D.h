@@ -11,7 +11,7 @@
 // ground ray found, its direction the one found in this step: the line's end and the power trail
 // the aim by one step.
 #include "engine/core/Math.h"
-#include "engine/data/FieldCodec.h"
+#include "engine/scene/FieldCodec.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/runtime/Engine.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 namespace game {
 

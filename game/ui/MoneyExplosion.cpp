@@ -1,6 +1,6 @@
 #include "game/ui/MoneyExplosion.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace game {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Routine.h"
+#include "engine/scene/Routine.h"
 #include "game/common/LogOnce.h"
 
 namespace game {

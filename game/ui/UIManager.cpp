@@ -1,6 +1,6 @@
 #include "game/ui/UIManager.h"
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/EventSystem.h"

@@ -9,7 +9,7 @@
 
 #include "engine/core/Ref.h"
 #include "engine/runtime/Engine.h"
-#include "engine/runtime/Routine.h"
+#include "engine/scene/Routine.h"
 #include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/ProgressKeys.h"

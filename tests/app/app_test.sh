@@ -42,7 +42,7 @@ grep '^frame ' "$work/play.txt" | diff "$here/fixtures/play_seed1_trace.txt" - >
 # The demo scenes check clean through their own build list, and each runs alone with a scripted drag:
 # the ball's log shows it set off (the joystick's push, the launcher's kick at the release) and settle.
 "$mowball" --check --build "$here/../../assets/demos.json" > "$work/demos.txt" 2>&1 || fail "--check of the demo scenes exited $?"
-grep -q "^checked 2 scenes of .*demos.json: no problems$" "$work/demos.txt" || fail "the demo scenes should check clean"
+grep -q "^checked 2 scenes of .*/demos.json: no problems$" "$work/demos.txt" || fail "the demo scenes should check clean"
 for demo in "joystick joystick_drag Ball: starts moving at frame" "drag_power drag_power_pull Ball: starts moving at frame 60 from"; do
   read -r scene input moved <<< "$demo"
   "$mowball" --headless --frames 600 --store "$work/demo.db" --scene "$here/../../assets/scenes/demos/$scene.json" \
@@ -51,12 +51,45 @@ for demo in "joystick joystick_drag Ball: starts moving at frame" "drag_power dr
   grep -q "^Ball: comes to rest at frame" "$work/$scene.txt" || fail "the $scene demo's ball should come to rest"
 done
 
+# The check of one scene file checks that file, not the build.
+"$mowball" --check --scene "$here/broken/scenes/layout.json" > "$work/one.txt" 2>&1
+[[ $? -eq 1 ]] || fail "--check --scene of a broken scene should exit 1"
+grep -q "^scenes/layout.json:6: the scene has no TouchPad" "$work/one.txt" || fail "--check --scene should report the scene's problems"
+grep -q "typos.json\|course.json" "$work/one.txt" && fail "--check --scene should check only that scene"
+"$mowball" --check --scene "$here/../../assets/scenes/course1.json" > "$work/one.txt" 2>&1 \
+  || fail "--check --scene of the shipped course exited $?"
+grep -q "course1.json: no problems$" "$work/one.txt" || fail "--check --scene of the shipped course should say no problems"
+
+# The prediction shooters check clean through theirs and play headless with scripted mouse input
+# (aim, hold, fire, R, fire).
+"$mowball" --check --build "$here/../../assets/prediction_demos.json" > "$work/shooters.txt" 2>&1 \
+  || fail "--check of the prediction demos exited $?"
+grep -q "^checked 2 scenes of .*prediction_demos.json: no problems$" "$work/shooters.txt" || fail "the prediction demos should check clean"
+for demo in shooter_3d shooter_2d; do
+  "$mowball" --headless --frames 400 --store "$work/demo.db" --scene "$here/../../assets/scenes/demos/$demo.json" \
+    --input "$here/../prediction/fixtures/${demo}_play.txt" > "$work/$demo.txt" 2>&1 || fail "the $demo run exited $?"
+  grep -q "^  scene: $demo (build index 0)" "$work/$demo.txt" || fail "the $demo run should end in its own scene"
+done
+
 # Bad options and files: one line, exit code 2.
-"$mowball" --frames many > "$work/bad.txt" 2>&1
-[[ $? -eq 2 ]] || fail "a bad option should exit 2"
-[[ $(wc -l < "$work/bad.txt") -eq 1 ]] || fail "a bad option should print one line"
-"$mowball" --headless --input "$work/none.txt" > /dev/null 2>&1
-[[ $? -eq 2 ]] || fail "a missing input file should exit 2"
+printf '0.5 move 1 2\nnan press 1 2\n' > "$work/nan.txt"
+mkdir -p "$work/a-folder"
+bad_runs=(
+  "--frames many"
+  "--frames ''"
+  "--store ''"
+  "--input ''"
+  "--scene $here/broken/scenes/layout.json --build $here/broken/build.json"
+  "--input $work/none.txt"
+  "--input $work/a-folder"
+  "--input $work/nan.txt"
+)
+for args in "${bad_runs[@]}"; do
+  XDG_DATA_HOME="$work/xdg" eval "\"\$mowball\" --headless --frames 1 --store \"\$work/bad.db\" $args" > "$work/bad.txt" 2>&1
+  code=$?
+  [[ $code -eq 2 ]] || fail "'$args' should exit 2, exited $code"
+  [[ $(wc -l < "$work/bad.txt") -eq 1 ]] || fail "'$args' should print one line: $(cat "$work/bad.txt")"
+done
 
 if ((failures)); then
   echo "--- broken check output"; cat "$work/broken.txt"

@@ -57,3 +57,26 @@ TEST(MathTest, RandomPointsLieInsideTheUnitShapesAndRepeatForASeed) {
     again.InsideUnitCircle();
   }
 }
+
+// The draws behind a point come in one fixed order (z, then y, then x), whichever compiler built the
+// program: a seeded run on one build must replay on another.
+TEST(MathTest, RandomPointsDrawTheirCoordinatesInAFixedOrder) {
+  for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+    Random points(seed), sphereDraws(seed);
+    Vec3 expected;
+    for (;;) {
+      expected.z = sphereDraws.Range(-1.0f, 1.0f);
+      expected.y = sphereDraws.Range(-1.0f, 1.0f);
+      expected.x = sphereDraws.Range(-1.0f, 1.0f);
+      if (glm::dot(expected, expected) <= 1.0f) break;
+    }
+    EXPECT_EQ(points.InsideUnitSphere(), expected);
+    Vec2 circle;
+    for (;;) {
+      circle.y = sphereDraws.Range(-1.0f, 1.0f);
+      circle.x = sphereDraws.Range(-1.0f, 1.0f);
+      if (glm::dot(circle, circle) <= 1.0f) break;
+    }
+    EXPECT_EQ(points.InsideUnitCircle(), circle);
+  }
+}

@@ -87,6 +87,24 @@ TEST(SceneLoadErrors, CheckingTheBrokenBuildReportsEveryFileAndBuildsNothing) {
   EXPECT_EQ(engine.ObjectCount(), 0u);
 }
 
+// Problems that a scene makes inside the template instances it holds are reported at the scene's
+// lines: an override that empties a required field at the override, a required field the scene never
+// sets at the instance, a scene-wide need at the instance that needs it, once for each scene.
+TEST(SceneLoadErrors, ProblemsMadeByASceneAreReportedAtItsLines) {
+  Engine engine;
+  RegisterTestComponents(engine.GetRegistry());
+  std::ostringstream out;
+  EXPECT_EQ(CheckBuild(engine, Fixture("instances/build.json"), out), 4) << out.str();
+  const std::string expected[] = {
+      "scenes/first.json:5: Emptied: Marker.needed: required field is empty",
+      "scenes/first.json:8: Forgotten: Marker.needed: required field is not set",
+      "scenes/second.json:4: the scene has no Probe (needed by Filled)",
+      "scenes/third.json:4: the scene has no Probe (needed by Filled)",
+  };
+  for (const std::string& line : expected) EXPECT_NE(out.str().find(line + "\n"), std::string::npos) << line << "\ngot:\n" << out.str();
+  EXPECT_EQ(out.str().find("templates/"), std::string::npos) << out.str();
+}
+
 // Files no designer writes but a damaged or hostile one may be: each is refused with its place, and
 // nothing of it is built.
 TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {

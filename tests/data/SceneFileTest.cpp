@@ -218,7 +218,7 @@ TEST(SceneFileRoundTrip, EveryFieldTypeSurvivesWriteAndLoad) {
   pa.path = {{{1, 2, 3}, 0.75f, &b}, {{0, 0, 0}, 0, nullptr}};
   pa.onClick = {{&second, "Ping"}};
 
-  Json written = WriteSceneJson(engine, first.Roots());
+  std::string written = WriteSceneText(engine, first.Roots());
   std::string file = (std::filesystem::temp_directory_path() / "mowball_roundtrip.json").string();
   WriteSceneFile(engine, first, file);
 
@@ -270,8 +270,8 @@ TEST(SceneFileRoundTrip, EveryFieldTypeSurvivesWriteAndLoad) {
   EXPECT_EQ(lb.GetComponent<Marker>()->needed.Get(), &lc);
 
   // Writing what was read gives the same document: nothing is lost or renamed on the way.
-  EXPECT_EQ(WriteSceneJson(engine, second_scene.Roots()).dump(2), written.dump(2));
-  EXPECT_NE(written.dump().find("0.1,"), std::string::npos) << "floats are written in their short form";
+  EXPECT_EQ(WriteSceneText(engine, second_scene.Roots()), written);
+  EXPECT_NE(written.find("0.1,"), std::string::npos) << "floats are written in their short form";
 }
 
 TEST(SceneFileWriter, RefusesReferencesOutsideTheWrittenObjects) {
@@ -280,7 +280,7 @@ TEST(SceneFileWriter, RefusesReferencesOutsideTheWrittenObjects) {
   GameObject& a = engine.CreateObject("A");
   GameObject& outside = engine.CreateObject("Outside");
   a.AddComponent<Probe>().target = &outside;
-  EXPECT_THROW(WriteSceneJson(engine, {&a}), std::runtime_error);
+  EXPECT_THROW(WriteSceneText(engine, {&a}), std::runtime_error);
 }
 
 TEST(SceneFileCheck, TheFixtureBuildChecksCleanWithoutBuildingAnything) {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/runtime/Engine.h"
 
 namespace testdata {
@@ -68,6 +68,14 @@ class Marker : public Component {
   std::string note;
 };
 
+// Needs a Probe somewhere in its scene (a scene-wide check of the build check).
+class NeedsProbe : public Component {
+ public:
+  void Check(SceneDataCheck& check) const {
+    if (check.InScene() && !check.SceneHas("Probe")) check.SceneProblem("the scene has no Probe");
+  }
+};
+
 inline void RegisterTestComponents(ComponentRegistry& r) {
   r.Add<Probe>("Probe")
       .Field("flag", &Probe::flag)
@@ -89,6 +97,7 @@ inline void RegisterTestComponents(ComponentRegistry& r) {
       .Field("onClick", &Probe::onClick)
       .Operation("Ping", &Probe::Ping);
   r.Add<Marker>("Marker").Field("needed", &Marker::needed, FieldFlags::Required).Field("note", &Marker::note);
+  r.Add<NeedsProbe>("NeedsProbe").Check(&NeedsProbe::Check);
 }
 
 inline std::string Fixture(const std::string& relative) { return std::string(MOWBALL_SOURCE_DIR) + "/tests/data/fixtures/" + relative; }

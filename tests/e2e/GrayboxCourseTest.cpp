@@ -109,6 +109,17 @@ TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
   EXPECT_EQ(later[second].substr(later[second].find("OnClonerBallHit")), "OnClonerBallHit Cloner Ball 2");
 }
 
+// A tap launches nothing and leaves the ball aimable: the launch after it reaches the cloner ball.
+TEST_F(GrayboxCourse, ATapLeavesTheBallReadyForTheNextLaunch) {
+  Played p = Play(600, Input("tap_then_launch.txt"));
+  const std::size_t tap = IndexOf(p.events, "OnFirstShot");
+  const std::size_t release = IndexOf(p.events, "OnFirstShot", tap + 1);
+  ASSERT_LT(release, p.events.size());
+  EXPECT_LT(release, IndexOf(p.events, "OnClonerBallHit")) << "the second release launches the ball";
+  EXPECT_LT(IndexOf(p.events, "OnClonerBallHit"), p.events.size());
+  EXPECT_EQ(p.cloneCount, 5);
+}
+
 TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
   Played a = Play(600, Input("two_launches.txt"));
   Played b = Play(600, Input("two_launches.txt"));

@@ -24,7 +24,7 @@ class BallSpeed : public BallFixture, public ::testing::WithParamInterface<Speed
 TEST_P(BallSpeed, PendingBallAtOrBelowStopVelocityStopsDeadElseGivesUpTheAim) {
   const SpeedCase& c = GetParam();
   Build({.closest = c.closest});
-  ball->Shoot(Vec3(0));  // pending, not moved
+  ball->Shoot(Vec3(0, 0, -1));  // pending; the speed is set below
   trail->Pause();
   body->SetVelocity(Vec3(c.speed, 0, 0));
   body->SetAngularVelocity(Vec3(0, 3, 0));
@@ -98,6 +98,31 @@ TEST_F(BallFixture, AfterShotCheckIsRaisedOncePerLaunchWhenTheBallRestsAndIsClos
   EXPECT_EQ(probe->checks, 2);
 }
 
+// The after-shot check waits 0.3 s: a launched ball that comes to rest at once, as the aimed ball,
+// is reported in the first frame that starts 0.3 s after the frame of its launch.
+TEST_F(BallFixture, AfterShotCheckComesThreeTenthsOfASecondAfterTheLaunch) {
+  Build();
+  Press({500, 900});
+  Frame();
+  Release();
+  Frame();
+  const double launch = engine->GetTime().TimeSinceStart();
+  ASSERT_FALSE(ball->_isIdle);
+  body->SetVelocity(Vec3(0, 0, 1));  // slow at once: stopped dead in the next frame
+  Frame();
+  ASSERT_TRUE(ball->_isIdle);
+  double reported = -1;
+  for (int i = 0; i < 60 && reported < 0; ++i) {
+    ball->IsClosestBall(true);  // handed the aim after every frame, as the follower does
+    Frame();
+    if (probe->checks > 0) reported = engine->GetTime().TimeSinceStart();
+  }
+  ASSERT_GT(reported, 0);
+  EXPECT_GE(reported - launch, 0.3 - 1e-4);
+  EXPECT_LT(reported - launch, 0.3 + kFrame - 1e-4);
+  EXPECT_EQ(probe->checks, 1);
+}
+
 TEST_F(BallFixture, AfterGameOverTheClosestBallIgnoresInputButKeepsPassingItsPivot) {
   Build();
   hub->GameOver();
@@ -115,23 +140,54 @@ TEST_F(BallFixture, AfterGameOverTheClosestBallIgnoresInputButKeepsPassingItsPiv
   EXPECT_EQ(probe->lastPivot, &pivot->GetGameObject());
 }
 
-TEST_F(BallFixture, ReleaseWithoutThePadMarksALaunchPendingWithoutMovingTheBall) {
-  Build();
+// A launch that would give the ball no velocity is no launch: the ball stays idle and aimed, nothing
+// is left pending, and the next drag launches it. (Left pending at speed 0, a ball is never stopped
+// and never takes input again.)
+struct NoVelocityCase {
+  const char* name;
+  Vec3 tip;
+  bool padOffAtRelease;
+  bool tapInOneFrame;
+};
+
+class NoVelocityLaunch : public BallFixture, public ::testing::WithParamInterface<NoVelocityCase> {};
+
+TEST_P(NoVelocityLaunch, LeavesTheBallIdleAndTheNextDragLaunchesIt) {
+  const NoVelocityCase& c = GetParam();
+  Build({.tip = c.tip});
+  Press({500, 900});
+  if (c.tapInOneFrame) {
+    Release();
+  } else {
+    Frame();
+    if (c.padOffAtRelease) pad->DeactivateTouchpad();
+    Release();
+  }
+  Frame();
+  EXPECT_TRUE(ball->_isIdle);
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+  EXPECT_FALSE(trail->IsPlaying());
+  EXPECT_FALSE(blade->onIsSpinning());
+  EXPECT_FALSE(pad->istouchpadactive);
+  Frame(30);
+  EXPECT_TRUE(ball->IsClosestBall());
+  EXPECT_EQ(probe->checks, 0);  // nothing pending, so no failed launch is counted
+
+  pivot->GetChild(1)->SetLocalPosition(Vec3(0, 0, 1));
   Press({500, 900});
   Frame();
-  pad->DeactivateTouchpad();
+  ASSERT_TRUE(pad->istouchpadactive);
   Release();
   Frame();
   EXPECT_FALSE(ball->_isIdle);
-  EXPECT_EQ(body->Velocity(), Vec3(0));
-  EXPECT_TRUE(trail->IsPlaying());
-  EXPECT_TRUE(blade->onIsSpinning());
-  // Speed 0 reads as moving: the ball gives up the aim and stays pending until something moves it.
-  Frame(30);
-  EXPECT_FALSE(ball->IsClosestBall());
-  EXPECT_FALSE(ball->_isIdle);
-  EXPECT_EQ(probe->checks, 0);
+  EXPECT_NEAR(Length(body->Velocity()), 10.0f, 1e-4);
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, NoVelocityLaunch,
+                         ::testing::Values(NoVelocityCase{"tapInOneFrame", {0, 0, 1}, false, true},
+                                           NoVelocityCase{"releaseWithThePadOff", {0, 0, 1}, true, false},
+                                           NoVelocityCase{"tipAtTheBallsCentre", {0, 0, 0}, false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct RampCase {
   const char* name;

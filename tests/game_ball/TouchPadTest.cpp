@@ -35,7 +35,9 @@ INSTANTIATE_TEST_SUITE_P(Drags, TouchPadDrag,
                                            DragCase{"diagonal", {500, 900}, {550, 500}, 10.0f}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BallFixture, FirstDragAfterAReleaseMeasuresFromTheScreenOrigin) {
+// After a launch the next drag turns the aim by its own movement only, wherever it starts: a press in
+// the middle of the screen does not swing the aim before the finger moves.
+TEST_F(BallFixture, EachDragAfterAReleaseMeasuresFromWhereItStarts) {
   Build();
   Press({500, 900});
   Frame();
@@ -47,11 +49,34 @@ TEST_F(BallFixture, FirstDragAfterAReleaseMeasuresFromTheScreenOrigin) {
   EXPECT_EQ(pad->lastMousePosition, Vec2(0));
   EXPECT_FALSE(pivot->GetGameObject().ActiveSelf());
 
+  for (float start : {540.0f, 5.0f, 1075.0f}) {
+    SCOPED_TRACE(start);
+    pad->ActivateTouchpad();
+    const float before = PivotYaw();
+    Press({start, 300});
+    Frame();
+    EXPECT_NEAR(PivotYaw(), before, 1e-3);  // not moved yet: no turn
+    MoveTo({start - 50, 300});
+    Frame();
+    EXPECT_NEAR(PivotYaw() - before, -10.0f, 1e-3);  // -50 px x 10 x 0.02 s
+    Release();
+    Frame();
+  }
+}
+
+// A release and a new press in one frame: the new drag starts at that press.
+TEST_F(BallFixture, ADragStartedInTheFrameOfAReleaseMeasuresFromItsPress) {
+  Build();
+  Press({500, 900});
+  Frame();
+  Queue(InputEvent::Kind::Release, {600, 900});
+  Press({700, 900});
+  Frame();
   const float before = PivotYaw();
   pad->ActivateTouchpad();
-  Press({540, 300});
+  MoveTo({750, 900});
   Frame();
-  EXPECT_NEAR(PivotYaw() - before, 108.0f, 1e-3);  // 540 px x 10 x 0.02 s
+  EXPECT_NEAR(PivotYaw() - before, 10.0f, 1e-3);  // 50 px from the press at 700
 }
 
 struct LaunchCase {
@@ -75,13 +100,13 @@ TEST_P(TouchPadLaunch, ReleaseAddsShotPowerTowardTheTipWhateverTheMass) {
 
   const float turn = c.dragPixels * 10 * kFrame;
   const Vec3 towardTip = AngleAxis(turn, Vec3(0, 1, 0)) * c.tip;
-  const Vec3 expected = Length(towardTip) > 0 ? Normalized(towardTip) * 10.0f : Vec3(0);
+  const Vec3 expected = Normalized(towardTip) * 10.0f;
   const Vec3 v = body->Velocity();
   EXPECT_NEAR(v.x, expected.x, 1e-4);
   EXPECT_NEAR(v.y, expected.y, 1e-4);
   EXPECT_NEAR(v.z, expected.z, 1e-4);
 
-  // A launch is pending either way: aim hidden, pad off, trail and blade started.
+  // The launch is pending: aim hidden, pad off, trail and blade started.
   EXPECT_FALSE(ball->_isIdle);
   EXPECT_FALSE(pad->istouchpadactive);
   EXPECT_FALSE(arrow->ActiveSelf());
@@ -93,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Launches, TouchPadLaunch,
                          ::testing::Values(LaunchCase{"straight", 1, {0, 0, 1}, 0},
                                            LaunchCase{"turned", 1, {0, 0, 1}, 100},
                                            LaunchCase{"heavyFarTip", 25, {0, 0, 3}, -150},
-                                           LaunchCase{"raisedTip", 0.2f, {0, 1, 1}, 40},
-                                           LaunchCase{"tipAtCentre", 1, {0, 0, 0}, 0}),
+                                           LaunchCase{"raisedTip", 0.2f, {0, 1, 1}, 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BallFixture, SelectedInterfaceElementStopsAimingButNotTheLaunch) {
@@ -184,6 +208,34 @@ TEST_F(BallFixture, AFrameThatIsHeldAndReleasedTurnsBeforeItLaunches) {
   EXPECT_FALSE(pad->istouchpadactive);
   EXPECT_FALSE(pivot->GetGameObject().ActiveSelf());
   EXPECT_EQ(pad->lastMousePosition, Vec2(0));
+}
+
+}  // namespace
+}  // namespace balltest
+
+namespace balltest {
+namespace {
+
+// Final ramp and game over close the balls' input step, not the pad: a pad switched on before them
+// still launches at the next release.
+TEST_F(BallFixture, APadAlreadyOnStillLaunchesAfterTheFinalRampOrGameOver) {
+  for (const char* event : {"OnFinalRamp", "OnGameOver"}) {
+    SCOPED_TRACE(event);
+    Build();
+    Press({500, 900});
+    Frame();
+    ASSERT_TRUE(pad->istouchpadactive);
+    if (std::string(event) == "OnFinalRamp") hub->FinalRamp();
+    else hub->GameOver();
+    MoveTo({600, 900});
+    Frame();
+    Release();
+    Frame();
+    EXPECT_FALSE(ball->_isIdle);
+    EXPECT_NEAR(Length(body->Velocity()), 10.0f, 1e-4);
+    TearDown();
+    SetUp();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,11 @@
 #include "game/course/BallCloner.h"
 #include "game_course/CourseScene.h"
 
+#include <sqlite3.h>
+
+#include <filesystem>
+#include <limits>
+
 using namespace coursetest;
 
 namespace {
@@ -105,6 +110,9 @@ TEST_P(Cloner, FiresOncePayingEachCloneAndLaunchingItAlongAWorldAxis) {
 INSTANTIATE_TEST_SUITE_P(Store, Cloner,
                          ::testing::Values(ClonerCase{"FreshStore", -1, false, true, 5},
                                            ClonerCase{"Twelve", 12, false, true, 12},
+                                           // More than the upgrades reach is damaged data: the most, 12.
+                                           ClonerCase{"Thousand", 1000, false, true, 12},
+                                           ClonerCase{"IntMax", std::numeric_limits<int>::max(), false, true, 12},
                                            ClonerCase{"Forward", 2, true, true, 2},
                                            ClonerCase{"ZeroClones", 0, false, true, 0},
                                            ClonerCase{"NoTemplate", -1, false, false, 0}),
@@ -123,4 +131,45 @@ TEST_F(Cloner, OtherTagsLeaveItReadyToFire) {
   ASSERT_TRUE(RunUntilFired());
   EXPECT_EQ(events->Count("OnClonerBallHit"), 1);
   EXPECT_EQ(Clones().size(), 5u);
+}
+
+// Money and income the store cannot take back: a damaged store's infinities read as the defaults
+// (an infinite income on an infinite debt would pay NaN), and a sum past the largest float is held
+// there. Either way the burst is paid and the level goes on.
+class ClonerOnAStoreFile : public Cloner {
+ protected:
+  /// Stores `money` and `income` as SQLite reads them, fires a cloner, returns the money after.
+  float FireWithStored(const char* money, const char* income) {
+    path = ::testing::TempDir() + "mowball-cloner-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".db";
+    std::filesystem::remove(path);
+    { OpenFileStore(path)->SetInt("cloneDelta", 5); }
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("INSERT INTO progress VALUES ('playerMoney', 'float', ") + money +
+                            "), ('moneyDelta', 'float', " + income + ")";
+    EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    engine->SetStore(OpenFileStore(path));
+    MakeCloner(true);
+    MakeBall("Shot", Vec3(0, 0.5f, -0.95f), BallOptions{.identity = false, .layout = false});
+    EXPECT_TRUE(RunUntilFired());
+    EXPECT_EQ(Clones().size(), 5u);
+    return Store().GetFloat("playerMoney", -1);
+  }
+  void TearDown() override {
+    Cloner::TearDown();
+    std::filesystem::remove(path);
+  }
+  std::string path;
+};
+
+TEST_F(ClonerOnAStoreFile, InfiniteStoredMoneyAndIncomeReadAsTheDefaults) {
+  float fivePaid = 0;
+  for (int i = 0; i < 5; ++i) fivePaid += 0.1f;
+  EXPECT_EQ(FireWithStored("-9e999", "9e999"), fivePaid);
+}
+
+TEST_F(ClonerOnAStoreFile, APaymentPastTheLargestFloatIsHeldThere) {
+  EXPECT_EQ(FireWithStored("3.4028234663852886e38", "3.4028234663852886e38"), std::numeric_limits<float>::max());
 }

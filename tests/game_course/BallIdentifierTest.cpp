@@ -16,6 +16,7 @@ struct GroundCase {
   const char* name;
   int groundLayer;  // -1: no ground at all
   bool pulled;
+  bool trigger = false;  // the ground is a trigger collider
 };
 
 class ExtraGravity : public CourseTest, public ::testing::WithParamInterface<GroundCase> {};
@@ -23,9 +24,10 @@ class ExtraGravity : public CourseTest, public ::testing::WithParamInterface<Gro
 }  // namespace
 
 // The default mask value 6 holds layers 1 and 2; ground on any other layer does not stop the pull.
+// Any collider on those layers counts, a trigger too.
 TEST_P(ExtraGravity, PullsDownOnlyWhileNoGroundOnTheMaskIsUnderTheCheckPoint) {
   const GroundCase& c = GetParam();
-  if (c.groundLayer >= 0) MakeGround(c.groundLayer);
+  if (c.groundLayer >= 0) MakeGround(c.groundLayer).GetComponent<BoxCollider>()->isTrigger = c.trigger;
   auto& ball = MakeBall("Ball", Vec3(0, 0.5f, 0));
   auto* body = ball.GetComponent<Rigidbody>();
   Frames(1);
@@ -37,7 +39,9 @@ TEST_P(ExtraGravity, PullsDownOnlyWhileNoGroundOnTheMaskIsUnderTheCheckPoint) {
 INSTANTIATE_TEST_SUITE_P(Layers, ExtraGravity,
                          ::testing::Values(GroundCase{"Layer1", 1, false}, GroundCase{"Layer2", 2, false},
                                            GroundCase{"Layer6", 6, true}, GroundCase{"Layer0", 0, true},
-                                           GroundCase{"NoGround", -1, true}),
+                                           GroundCase{"NoGround", -1, true},
+                                           GroundCase{"TriggerOnLayer1", 1, false, true},
+                                           GroundCase{"TriggerOnLayer0", 0, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CourseTest, FirstFrameAnnouncesTheBallAndWritesTheIncomeLabel) {

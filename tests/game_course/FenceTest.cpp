@@ -202,3 +202,49 @@ TEST_F(CourseTest, PendingDecrementStillBreaksAFenceThatEndedTheLevel) {
   EXPECT_NEAR(events->times[1] - ball.firstTrigger, 3.2 + 0.25, kFrame + 1e-3);
   EXPECT_EQ(f.fence->numberOfHits, 0);
 }
+
+// Only a fence that still needs hits ends the level by stalling: one that burst stays quiet.
+TEST_F(CourseTest, ABurstFenceDoesNotEndTheLevelBySilence) {
+  auto f = MakeFence(Vec3(0, 0, 0), 1);
+  MakeBall("A", Vec3(0, 0, 0), Plain());
+  Frames(300);  // six seconds, well past the three without contact
+  EXPECT_TRUE(f.fence->isBroken);
+  EXPECT_EQ(events->Count("OnFenceBreak"), 1);
+  EXPECT_EQ(events->Count("OnWinLevel"), 0);
+}
+
+// Every fence of the scene shortens the one shared wait in its own per-frame step.
+TEST_F(CourseTest, SeveralFencesShortenTheSharedWaitThatManyTimesFaster) {
+  for (int fences : {1, 3}) {
+    SCOPED_TRACE(fences);
+    std::vector<FenceParts> made;
+    for (int i = 0; i < fences; ++i) made.push_back(MakeFence(Vec3(float(i) * 10, 0, 0), 5));
+    Frames(1);
+    Fence::decreaseWaitTime = 1.0f;
+    Frames(1);
+    EXPECT_NEAR(Fence::decreaseWaitTime, 1.0f - float(fences) * kFrame, 1e-5f);
+    for (auto& f : made) engine->DestroyImmediate(f.fence->GetGameObject());
+  }
+}
+
+// The wait belongs to the fence type: a level's contacts leave it above its start value for every
+// later fence, so the first contact of the next level is counted after 0.25 s, not 0.15 s.
+TEST_F(CourseTest, TheSharedWaitCarriesOverToTheFencesOfTheNextLevel) {
+  auto first = MakeFence(Vec3(0, 0, 0), 5);
+  auto& firstBall = MakeBall("A", Vec3(0, 0, 0), Plain());
+  Frames(60);
+  ASSERT_EQ(first.fence->numberOfHits, 4);
+  engine->DestroyImmediate(first.fence->GetGameObject());  // the level ends
+  engine->DestroyImmediate(firstBall);
+
+  auto next = MakeFence(Vec3(20, 0, 0), 5);
+  auto& counter = engine->CreateObject("Watch").AddComponent<CounterWatch>();
+  counter.fence = next.fence;
+  counter.last = 5;
+  auto& ball = MakeBall("B", Vec3(20, 0, 0), Plain()).AddComponent<ContactProbe>();
+  Frames(40);
+  ASSERT_EQ(counter.drops.size(), 1u);
+  const double after = counter.drops[0] - ball.firstTrigger;
+  EXPECT_GE(after, 0.25 - 1e-4);
+  EXPECT_LT(after, 0.25 + kFrame + 1e-4);
+}

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <new>
 #include <sstream>
+#include <stdexcept>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "game/common/EventTrace.h"
@@ -40,11 +42,15 @@ class Listener : public Behaviour {
  public:
   std::string name = "l";
   Listener* addOnRaise = nullptr;
+  Listener* removeOnRaise = nullptr;
   bool removeSelfOnRaise = false;
+  bool throwOnRaise = false;
   void Hit() {
     gCalls.push_back(name);
+    if (throwOnRaise) throw std::runtime_error(name + " failed");
     if (removeSelfOnRaise) EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*this);
-    if (addOnRaise) EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*addOnRaise);
+    if (addOnRaise) EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*std::exchange(addOnRaise, nullptr));
+    if (removeOnRaise) EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*std::exchange(removeOnRaise, nullptr));
   }
   void Other() { gCalls.push_back(name + ".other"); }
   void Speed(float s) { gCalls.push_back(name + ":" + std::to_string(int(s))); }
@@ -106,6 +112,31 @@ TEST_F(HubTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
   gCalls.clear();
   hub->FenceBreak();
   EXPECT_EQ(gCalls, (std::vector<std::string>{"b"}));
+}
+
+// A handler that changes another handler's subscription while it is called: the raise in progress
+// still calls exactly the handlers it started with, the next raise sees the change.
+TEST_F(HubTest, AHandlerAddingOrRemovingAnotherChangesOnlyTheNextRaise) {
+  auto& c = engine.CreateObject("c").AddComponent<Listener>();
+  c.name = "c";
+  a->removeOnRaise = b;  // b comes after a in this raise
+  a->addOnRaise = &c;
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*b);
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "b"}));
+  gCalls.clear();
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "c"}));
+}
+
+// The hub catches nothing: a failing handler ends the raise there, and the failure reaches the raiser.
+TEST_F(HubTest, AFailingHandlerStopsTheRaiseAndReachesTheRaiser) {
+  a->throwOnRaise = true;
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
+  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*b);
+  EXPECT_THROW(hub->FenceBreak(), std::runtime_error);
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a"}));
 }
 
 TEST_F(HubTest, AHandlerOfADestroyedComponentIsNeverCalled) {

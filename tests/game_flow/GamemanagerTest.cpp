@@ -3,6 +3,7 @@
 // loading. The boot component loads the stored level a second after start.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -219,6 +220,21 @@ INSTANTIATE_TEST_SUITE_P(
                       UpgradeCase{"cloneNegativeReadsAsZero", true, -1, true, 1, 2},
                       UpgradeCase{"cloneTooLargeReadsAsMax", true, 1000, false, 0, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The clone upgrade adds one clone up to the most the upgrades reach; a stored count beyond it
+// (damaged data, up to the largest int) is held there instead of overflowing.
+TEST_F(FlowFixture, CloneUpgradeNeverCountsPastTheMostClones) {
+  Build(2);
+  Open(1);
+  const std::pair<int, int> cases[] = {{5, 6}, {11, 12}, {12, 12}, {1000, 12}, {std::numeric_limits<int>::max(), 12}, {-3, -2}};
+  for (auto [stored, after] : cases) {
+    SCOPED_TRACE(stored);
+    Store().SetInt(ProgressKeys::ballUpgradePrice, 0);
+    Store().SetInt(ProgressKeys::cloneDelta, stored);
+    Hub().BallClonerUpgrade();
+    EXPECT_EQ(Store().GetInt(ProgressKeys::cloneDelta, kUnset), after);
+  }
+}
 
 TEST_F(FlowFixture, UpgradeLaddersStopAtTheirMaximumAndMayDriveMoneyNegative) {
   Build(2);

@@ -59,13 +59,68 @@ TEST(InputTest, SecondPointerIsTrackedByItsId) {
   EXPECT_EQ(engine.GetInput().Pointer(3), nullptr);
 }
 
+// Many fingers at once, pressed in no particular order: each keeps its own state and movement, the
+// list stays in id order (the primary pointer first), and a finger pressed again starts afresh.
+TEST(InputTest, ManyPointersKeepTheirOwnStateInIdOrder) {
+  Input in;
+  constexpr int kFingers = 300;
+  auto event = [](InputEvent::Kind kind, int id, Vec2 at) {
+    InputEvent e;
+    e.kind = kind;
+    e.pointerId = id;
+    e.position = at;
+    return e;
+  };
+  std::vector<InputEvent> frame;
+  for (int id = kFingers - 1; id >= 0; --id) frame.push_back(event(InputEvent::Kind::Press, id, {float(id), 0}));
+  in.BeginFrame(frame);
+  ASSERT_EQ(in.TouchCount(), kFingers);
+  for (int i = 0; i < kFingers; ++i) {
+    EXPECT_EQ(in.Pointers()[std::size_t(i)].id, i);
+    ASSERT_NE(in.Pointer(i), nullptr);
+    EXPECT_TRUE(in.Pointer(i)->wentDown);
+  }
+
+  frame.clear();
+  for (int id = 0; id < kFingers; ++id) frame.push_back(event(InputEvent::Kind::Move, id, {float(id), float(id)}));
+  for (int id = 1; id < kFingers; id += 2) frame.push_back(event(InputEvent::Kind::Release, id, {float(id), float(id)}));
+  frame.push_back(event(InputEvent::Kind::Press, kFingers + 5, {1, 1}));
+  frame.push_back(event(InputEvent::Kind::Move, kFingers + 5, {4, 1}));  // pressed and moved in one frame
+  in.BeginFrame(frame);
+  for (int id = 0; id < kFingers; ++id) {
+    const PointerState* p = in.Pointer(id);
+    ASSERT_NE(p, nullptr) << id;
+    EXPECT_EQ(p->delta, Vec2(0, float(id))) << id;
+    EXPECT_FALSE(p->wentDown);
+    EXPECT_EQ(p->wentUp, id % 2 == 1);
+  }
+  ASSERT_NE(in.Pointer(kFingers + 5), nullptr);
+  EXPECT_EQ(in.Pointer(kFingers + 5)->delta, Vec2(0));
+  EXPECT_EQ(in.Pointers().back().id, kFingers + 5);
+
+  in.BeginFrame({event(InputEvent::Kind::Press, 1, {7, 7})});  // released last frame: a new touch
+  EXPECT_EQ(in.TouchCount(), kFingers / 2 + 2);
+  EXPECT_TRUE(in.Pointer(1)->wentDown);
+  EXPECT_EQ(in.Pointer(1)->delta, Vec2(0));
+  EXPECT_EQ(in.Pointer(3), nullptr);
+  EXPECT_EQ(in.Pointers().front().id, 0);
+  EXPECT_EQ(in.MousePosition(), Vec2(0, 0));
+}
+
 TEST(InputTest, ScriptErrorsNameTheSourceAndLine) {
   struct Case { const char* text; const char* message; };
   for (auto c : std::vector<Case>{{"0.5 press 1\n", "test:1: press needs a screen position"},
                                   {"\n\nabc press 1 2\n", "test:3: bad time 'abc'"},
                                   {"1 jump 1 2\n", "test:1: unknown event 'jump'"},
                                   {"1 key\n", "test:1: key needs a key code"},
-                                  {"f-3 press 1 2\n", "test:1: bad frame number"}}) {
+                                  {"f-3 press 1 2\n", "test:1: bad frame number"},
+                                  {"0.5 move 1 2\nnan press 1 2\n", "test:2: bad time 'nan'"},
+                                  {"inf press 1 2\n", "test:1: bad time 'inf'"},
+                                  {"-infinity press 1 2\n", "test:1: bad time '-infinity'"},
+                                  {"1 press 1 2 left\n", "test:1: bad pointer 'left'"},
+                                  {"1 press 1 2 3x\n", "test:1: bad pointer '3x'"},
+                                  {"1 release 1 2 99999999999\n", "test:1: bad pointer '99999999999'"},
+                                  {"1 move 1 2 -1\n", "test:1: bad pointer '-1'"}}) {
     try {
       ScriptedInput::Parse(c.text, "test");
       ADD_FAILURE() << "no error for " << c.text;

@@ -120,4 +120,17 @@ TEST_F(Physics2DTest, LocalWorldStepsOnlyWhenAskedAndGravityIsPerWorld) {
   EXPECT_FALSE(PhysicsScene2D().Simulate(0.02f));
 }
 
+TEST_F(Physics2DTest, StepCountsCountEachWorldsOwnSteps) {
+  engine->GetScenes().ActiveScene();
+  PhysicsScene2D local = physics.GetPhysicsScene(engine->GetScenes().CreateScene("counted2d", LocalPhysicsMode::Physics2D));
+  Run(3);
+  EXPECT_EQ(physics.MainPhysicsScene().StepCount(), 3);
+  EXPECT_EQ(local.StepCount(), 0);
+  local.Simulate(0.01f);
+  EXPECT_FALSE(local.Simulate(0));
+  EXPECT_EQ(local.StepCount(), 1);
+  EXPECT_EQ(physics.MainPhysicsScene().StepCount(), 3);
+  EXPECT_THROW(PhysicsScene2D().StepCount(), std::logic_error);
+}
+
 }  // namespace

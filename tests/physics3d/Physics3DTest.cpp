@@ -245,6 +245,19 @@ TEST_F(Physics3DTest, LocalWorldIsUntouchedByTheFrameAndAdvancedByItsOwnStep) {
   EXPECT_NE(inMain.Position().y, y);
 }
 
+TEST_F(Physics3DTest, StepCountsCountEachWorldsOwnSteps) {
+  engine->GetScenes().ActiveScene();
+  PhysicsScene3D local = physics.GetPhysicsScene(engine->GetScenes().CreateScene("counted", LocalPhysicsMode::Physics3D));
+  Run(3);
+  EXPECT_EQ(physics.MainPhysicsScene().StepCount(), 3);
+  EXPECT_EQ(local.StepCount(), 0);
+  local.Simulate(0.01f);
+  local.Simulate(0.01f);
+  EXPECT_EQ(local.StepCount(), 2);
+  EXPECT_EQ(physics.MainPhysicsScene().StepCount(), 3);
+  EXPECT_THROW(PhysicsScene3D().StepCount(), std::logic_error);
+}
+
 TEST_F(Physics3DTest, AResetRunInALocalWorldRepeatsBitForBit) {
   // A ball rolls over a floor of tiles of two heights into a wall; each run resets it by pose and
   // velocity, in one world with the body kept, in another with it inactive outside runs (as a

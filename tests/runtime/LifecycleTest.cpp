@@ -1,6 +1,8 @@
 // Frame phases, lifecycle order, execution order, enable-later and destroy-during-update.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -46,7 +48,7 @@ class Waiter : public Behaviour {
  public:
   void OnFirstFrame() override { StartRoutine(Run()); }
   Routine Run() {
-    co_await Wait(0.0f);
+    co_await Wait{0.0f};
     Note("routine");
   }
 };
@@ -92,6 +94,41 @@ TEST_F(EngineTest, FixedStepsFollowAccumulatedFrameTime) {
   log.clear();
   engine.Step(1.0f);  // a long frame is capped
   EXPECT_EQ(Only(log, "p.fixed").size(), size_t(engine.GetTime().MaxFixedStepsPerFrame()));
+}
+
+TEST_F(EngineTest, ASetFixedStepPacesTheFixedStepsAndRefusesNonPositiveValues) {
+  auto& o = engine.CreateObject("o");
+  o.AddComponent<Probe>();
+  engine.Step(0.0f);
+  engine.GetTime().SetFixedDeltaTime(0.05f);
+  log.clear();
+  engine.Step(0.1f);
+  EXPECT_EQ(Only(log, "p.fixed").size(), 2u);
+  EXPECT_EQ(engine.GetTime().FixedDeltaTime(), 0.05f);
+  for (float bad : {0.0f, -0.02f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    EXPECT_THROW(engine.GetTime().SetFixedDeltaTime(bad), std::invalid_argument);
+  EXPECT_EQ(engine.GetTime().FixedDeltaTime(), 0.05f);
+}
+
+TEST_F(EngineTest, TheFixedStepFractionIsWhatIsLeftOfAStepAfterTheFrame) {
+  struct Case {
+    float frame;
+    float fraction;  // after this frame, with the default step of 0.02 s
+  };
+  const Case frames[] = {
+      {0.03f, 0.5f},    // one step run, half a step left
+      {0.005f, 0.75f},  // no step: the half grows by a quarter
+      {0.025f, 0.0f},   // two steps, nothing left (within the step rounding)
+      {0.0f, 0.0f},
+      {0.019f, 0.95f},
+      {1.0f, 0.95f},    // a long frame runs the most steps and drops whole steps it cannot catch up
+  };
+  for (const Case& c : frames) {
+    engine.Step(c.frame);
+    EXPECT_NEAR(engine.GetTime().FixedStepFraction(), c.fraction, 1e-4f) << "after a frame of " << c.frame;
+    EXPECT_GE(engine.GetTime().FixedStepFraction(), 0.0f);
+    EXPECT_LT(engine.GetTime().FixedStepFraction(), 1.0f);
+  }
 }
 
 TEST_F(EngineTest, CreationAndEnableRunInExecutionOrderThenFirstFrameOnce) {

@@ -16,9 +16,9 @@ class Timer : public Behaviour {
   void Go() { StartRoutine(Run()); }
   Routine Run() {
     resumedAt.push_back(GetEngine().GetTime().FrameCount());
-    co_await Wait(wait);
+    co_await Wait{wait};
     resumedAt.push_back(GetEngine().GetTime().FrameCount());
-    co_await Wait(wait);
+    co_await Wait{wait};
     resumedAt.push_back(GetEngine().GetTime().FrameCount());
   }
   void Ping() { ++calls; }

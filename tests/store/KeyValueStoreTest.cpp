@@ -9,6 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -103,6 +106,23 @@ TEST_P(StoreRules, AKeyHoldsOneTypeAndTheLastSetDecidesIt) {
   store->SetFloat("playerMoney", 2.5f);
   EXPECT_EQ(store->GetFloat("playerMoney", 0), 2.5f);
   EXPECT_EQ(store->GetInt("playerMoney", 9), 9);
+}
+
+// Only finite floats are stored: NaN and the infinities are refused, naming the key, and the value
+// stays as it was.
+TEST_P(StoreRules, ANonFiniteFloatIsRefusedAndChangesNothing) {
+  store->SetFloat("playerMoney", 2.5f);
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    SCOPED_TRACE(bad);
+    try {
+      store->SetFloat("playerMoney", bad);
+      ADD_FAILURE() << "expected the set to be refused";
+    } catch (const std::invalid_argument& e) {
+      EXPECT_NE(std::string(e.what()).find("'playerMoney'"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(store->GetFloat("playerMoney", 0), 2.5f);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(FileAndMemory, StoreRules, ::testing::Bool(),
@@ -239,6 +259,109 @@ TEST_F(StoreFileTest, AFileThatIsNotAStoreIsMovedAsideAndAFreshStoreStarts) {
     store.reset();
     EXPECT_EQ(OpenFileStore(path)->GetInt("fresh", 0), 1);
   }
+}
+
+// A log (-wal) that cannot be replayed into its main file: the store, its log and its index go aside
+// exactly as they were (no open may fold the log into the file or delete it), one warning names where
+// they went, and a fresh store starts.
+TEST_F(StoreFileTest, ALogThatDoesNotFitItsFileGoesAsideWithItByteForByte) {
+  const fs::path other = dir / "other";
+  // Another store's log: rows folded into its file, then more rows only in its log, which refer to
+  // pages of that other file.
+  auto makeForeignLog = [&](const std::string& target, bool withIndex) {
+    fs::create_directories(other);
+    const std::string otherPath = (other / "progress.db").string();
+    auto insertRows = [&](const char* prefix) {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open(otherPath.c_str(), &db), SQLITE_OK);
+      const std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                              " INSERT INTO progress SELECT '" + std::string(prefix) + " ' || i, 'int', i FROM n";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    };
+    { OpenFileStore(otherPath)->SetInt("x", 1); }
+    insertRows("a fairly long key name");
+    auto live = OpenFileStore(otherPath);
+    insertRows("another fairly long key name");
+    // Copied while the other store is open, as a killed process leaves them.
+    fs::copy_file(otherPath + "-wal", target + "-wal");
+    if (withIndex) fs::copy_file(otherPath + "-shm", target + "-shm");
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+  };
+  std::vector<Case> cases = {
+      {"another store's log beside a good store",
+       [&] {
+         { OpenFileStore(path)->SetInt("mine", 7); }
+         makeForeignLog(path, false);
+       }},
+      {"another store's log and index beside a good store",
+       [&] {
+         { OpenFileStore(path)->SetInt("mine", 7); }
+         makeForeignLog(path, true);
+       }},
+      {"a log beside a missing file", [&] { makeForeignLog(path, false); }},
+      {"a log beside an empty file",
+       [&] {
+         makeForeignLog(path, false);
+         std::ofstream(path, std::ios::binary);
+       }},
+  };
+  auto bytesOf = [](const fs::path& p) -> std::optional<std::string> {
+    std::ifstream in(p, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make();
+    fs::remove_all(other);
+    std::map<std::string, std::optional<std::string>> before;
+    for (const char* suffix : {"", "-wal", "-shm"}) before[suffix] = bytesOf(path + suffix);
+
+    LogCapture log;
+    auto store = OpenFileStore(path);
+    EXPECT_EQ(store->GetInt("mine", -1), -1);
+    store->SetInt("fresh", 1);
+    ASSERT_EQ(log.Lines().size(), 1u);
+
+    std::string aside;
+    for (auto& name : FilesInDir())
+      if (name.starts_with("progress.db.damaged-") && name.ends_with("-wal")) aside = name.substr(0, name.size() - 4);
+    ASSERT_FALSE(aside.empty()) << log.Lines()[0];
+    EXPECT_NE(log.Lines()[0].find(aside), std::string::npos) << log.Lines()[0];
+    for (auto& [suffix, bytes] : before) {
+      SCOPED_TRACE("file " + aside + suffix);
+      EXPECT_EQ(bytesOf(dir / (aside + suffix)), bytes);
+    }
+  }
+}
+
+// A non-finite float in the file (written by other means) is damaged data: it reads as the caller's
+// default, with one warning per key however often it is read.
+TEST_F(StoreFileTest, ANonFiniteFloatInTheFileReadsAsTheDefaultWithOneWarningPerKey) {
+  { OpenFileStore(path)->SetInt("x", 1); }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO progress VALUES ('playerMoney', 'float', -9e999), ('moneyDelta', 'float', 9e999)",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  LogCapture log;
+  auto store = OpenFileStore(path);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(store->GetFloat("playerMoney", 0), 0.0f);
+    EXPECT_EQ(store->GetFloat("moneyDelta", 0.1f), 0.1f);
+  }
+  ASSERT_EQ(log.Lines().size(), 2u);
+  EXPECT_NE(log.Lines()[0].find("'playerMoney'"), std::string::npos) << log.Lines()[0];
+  EXPECT_NE(log.Lines()[1].find("'moneyDelta'"), std::string::npos) << log.Lines()[1];
+  store->SetFloat("playerMoney", 3.0f);  // a finite set replaces the damaged value
+  EXPECT_EQ(store->GetFloat("playerMoney", 0), 3.0f);
 }
 
 TEST_F(StoreFileTest, AGoodStoreIsNeitherMovedNorReported) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/EngineModules.h"
+#include "engine/data/JsonFieldValue.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/runtime/Engine.h"
@@ -16,6 +17,7 @@
 #include "engine/ui/Text.h"
 
 using namespace engine;
+using Json = nlohmann::json;
 
 namespace {
 
@@ -26,9 +28,10 @@ class Ids : public FieldLoadContext {
   explicit Ids(ComponentRegistry& registry) : registry(registry) {}
   ComponentRegistry& registry;
   std::map<int, GameObject*> objects;
-  GameObject* ResolveObject(const Json& v) override { return objects.at(v.at("ref").get<int>()); }
-  Component* ResolveComponent(const Json& v, const std::type_info&, const std::function<bool(const Component&)>& accepts) override {
-    for (auto& c : ResolveObject(v)->Components()) {
+  GameObject* ResolveObject(const FieldValue& value) override { return objects.at(ToJson(value).at("ref").get<int>()); }
+  Component* ResolveComponent(const FieldValue& value, const std::type_info&, const std::function<bool(const Component&)>& accepts) override {
+    const Json v = ToJson(value);
+    for (auto& c : ResolveObject(value)->Components()) {
       const ComponentType* t = registry.Find(*c);
       if (v.contains("type") ? t && t->name == v["type"] : accepts(*c)) return c.get();
     }
@@ -42,7 +45,7 @@ void Load(Engine& engine, Component& c, const Json& fields, FieldLoadContext& ct
   for (auto it = fields.begin(); it != fields.end(); ++it) {
     const FieldInfo* f = type->FindField(it.key());
     ASSERT_NE(f, nullptr) << type->name << "." << it.key();
-    f->load(c, it.value(), ctx);
+    f->load(c, ToFieldValue(it.value()), ctx);
   }
 }
 
@@ -95,7 +98,7 @@ TEST(SceneDataTest, FieldsLoadByTheirCodeNames) {
   // A wrong value names what was expected.
   const FieldInfo* size = engine->GetRegistry().Find("RectTransform")->FindField("sizeDelta");
   try {
-    size->load(rect, Json::parse("[1]"), ids);
+    size->load(rect, ToFieldValue(Json::parse("[1]")), ids);
     FAIL() << "expected an error";
   } catch (const FieldError& e) {
     EXPECT_NE(std::string(e.what()).find("Vec2"), std::string::npos) << e.what();

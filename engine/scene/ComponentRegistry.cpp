@@ -1,4 +1,4 @@
-#include "engine/data/ComponentRegistry.h"
+#include "engine/scene/ComponentRegistry.h"
 
 #include <stdexcept>
 

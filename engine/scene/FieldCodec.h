@@ -15,10 +15,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
+#include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/scene/FieldValue.h"
 
 namespace engine {
 
@@ -26,16 +26,8 @@ class GameObject;
 class Component;
 class Transform;
 
-using Json = nlohmann::json;
 /// Maps objects of a copied tree (objects and components) to their copies.
 using RemapTable = std::unordered_map<const Object*, Object*>;
-
-/// A bit mask of layers (bit i set = layer i included).
-struct LayerMask {
-  int value = 0;
-  bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1; }
-  friend bool operator==(const LayerMask&, const LayerMask&) = default;
-};
 
 /// A field value that cannot be read; the loader adds file, object and field to the message.
 struct FieldError : std::runtime_error {
@@ -47,10 +39,10 @@ class FieldLoadContext {
  public:
   virtual ~FieldLoadContext() = default;
   /// The object a reference value names ({"ref": id} or {"template": path}); nullptr for JSON null.
-  virtual GameObject* ResolveObject(const Json& value) = 0;
+  virtual GameObject* ResolveObject(const FieldValue& value) = 0;
   /// The component a reference value names (on the referenced object, or by its own id). `accepts`
   /// tells whether a component can be held by the field (its class is `type` or derives from it).
-  virtual Component* ResolveComponent(const Json& value, const std::type_info& type,
+  virtual Component* ResolveComponent(const FieldValue& value, const std::type_info& type,
                                       const std::function<bool(const Component&)>& accepts) = 0;
 };
 
@@ -58,8 +50,8 @@ class FieldLoadContext {
 class FieldSaveContext {
  public:
   virtual ~FieldSaveContext() = default;
-  virtual Json ObjectRef(const GameObject* object) = 0;
-  virtual Json ComponentRef(const Component* component) = 0;
+  virtual FieldValue ObjectRef(const GameObject* object) = 0;
+  virtual FieldValue ComponentRef(const Component* component) = 0;
 };
 
 /// One member of a value group: `static auto Fields() { return std::tuple{Member("x", &S::x), ...}; }`.
@@ -87,22 +79,22 @@ template <class T, class Enable = void>
 struct FieldCodec;  // unsupported field types fail to compile here
 
 namespace detail {
-inline float NumberOf(const Json& j, const char* what) {
-  if (!j.is_number()) throw FieldError(std::string("expected ") + what + ", got " + j.type_name());
-  return j.get<float>();
+inline float NumberOf(const FieldValue& j, const char* what) {
+  if (!j.IsNumber()) throw FieldError(std::string("expected ") + what + ", got " + j.TypeName());
+  return float(j.AsDouble());
 }
 // A whole number that fits an int; a larger one would wrap silently into some other value.
-inline int IntOf(const Json& j, const char* what) {
-  if (!j.is_number_integer()) throw FieldError(std::string("expected ") + what + ", got " + j.type_name());
-  bool fits = j.is_number_unsigned() ? j.get<std::uint64_t>() <= std::uint64_t(std::numeric_limits<int>::max())
-                                     : j.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-                                           j.get<std::int64_t>() <= std::numeric_limits<int>::max();
-  if (!fits) throw FieldError(std::string("expected ") + what + ", got " + j.dump() + ", which is out of range");
-  return j.get<int>();
+inline int IntOf(const FieldValue& j, const char* what) {
+  if (!j.IsInteger()) throw FieldError(std::string("expected ") + what + ", got " + j.TypeName());
+  bool fits = j.IsUnsigned() ? j.AsUInt64() <= std::uint64_t(std::numeric_limits<int>::max())
+                             : j.AsInt64() >= std::numeric_limits<int>::min() &&
+                                   j.AsInt64() <= std::numeric_limits<int>::max();
+  if (!fits) throw FieldError(std::string("expected ") + what + ", got " + j.Dump() + ", which is out of range");
+  return int(j.AsInt64());
 }
 template <std::size_t N>
-std::array<float, N> Numbers(const Json& j, const char* what) {
-  if (!j.is_array() || j.size() != N)
+std::array<float, N> Numbers(const FieldValue& j, const char* what) {
+  if (!j.IsArray() || j.Size() != N)
     throw FieldError(std::string("expected ") + what + " as an array of " + std::to_string(N) + " numbers");
   std::array<float, N> out{};
   for (std::size_t i = 0; i < N; ++i) out[i] = NumberOf(j[i], "a number");
@@ -113,70 +105,70 @@ std::array<float, N> Numbers(const Json& j, const char* what) {
 template <>
 struct FieldCodec<bool> {
   static std::string TypeName() { return "bool"; }
-  static void Load(const Json& j, bool& v, FieldLoadContext&) {
-    if (!j.is_boolean()) throw FieldError(std::string("expected a bool, got ") + j.type_name());
-    v = j.get<bool>();
+  static void Load(const FieldValue& j, bool& v, FieldLoadContext&) {
+    if (!j.IsBool()) throw FieldError(std::string("expected a bool, got ") + j.TypeName());
+    v = j.AsBool();
   }
-  static Json Save(const bool& v, FieldSaveContext&) { return v; }
+  static FieldValue Save(const bool& v, FieldSaveContext&) { return v; }
   static void Remap(bool&, const RemapTable&) {}
 };
 
 template <>
 struct FieldCodec<int> {
   static std::string TypeName() { return "int"; }
-  static void Load(const Json& j, int& v, FieldLoadContext&) {
+  static void Load(const FieldValue& j, int& v, FieldLoadContext&) {
     v = detail::IntOf(j, "an int");
   }
-  static Json Save(const int& v, FieldSaveContext&) { return v; }
+  static FieldValue Save(const int& v, FieldSaveContext&) { return v; }
   static void Remap(int&, const RemapTable&) {}
 };
 
 template <>
 struct FieldCodec<float> {
   static std::string TypeName() { return "float"; }
-  static void Load(const Json& j, float& v, FieldLoadContext&) { v = detail::NumberOf(j, "a float"); }
-  static Json Save(const float& v, FieldSaveContext&) { return v; }
+  static void Load(const FieldValue& j, float& v, FieldLoadContext&) { v = detail::NumberOf(j, "a float"); }
+  static FieldValue Save(const float& v, FieldSaveContext&) { return v; }
   static void Remap(float&, const RemapTable&) {}
 };
 
 template <>
 struct FieldCodec<std::string> {
   static std::string TypeName() { return "string"; }
-  static void Load(const Json& j, std::string& v, FieldLoadContext&) {
-    if (!j.is_string()) throw FieldError(std::string("expected a string, got ") + j.type_name());
-    v = j.get<std::string>();
+  static void Load(const FieldValue& j, std::string& v, FieldLoadContext&) {
+    if (!j.IsString()) throw FieldError(std::string("expected a string, got ") + j.TypeName());
+    v = j.AsString();
   }
-  static Json Save(const std::string& v, FieldSaveContext&) { return v; }
+  static FieldValue Save(const std::string& v, FieldSaveContext&) { return v; }
   static void Remap(std::string&, const RemapTable&) {}
 };
 
 template <>
 struct FieldCodec<Vec2> {
   static std::string TypeName() { return "Vec2"; }
-  static void Load(const Json& j, Vec2& v, FieldLoadContext&) {
+  static void Load(const FieldValue& j, Vec2& v, FieldLoadContext&) {
     auto a = detail::Numbers<2>(j, "a Vec2");
     v = {a[0], a[1]};
   }
-  static Json Save(const Vec2& v, FieldSaveContext&) { return Json::array({v.x, v.y}); }
+  static FieldValue Save(const Vec2& v, FieldSaveContext&) { return FieldValue::Array{v.x, v.y}; }
   static void Remap(Vec2&, const RemapTable&) {}
 };
 
 template <>
 struct FieldCodec<Vec3> {
   static std::string TypeName() { return "Vec3"; }
-  static void Load(const Json& j, Vec3& v, FieldLoadContext&) {
+  static void Load(const FieldValue& j, Vec3& v, FieldLoadContext&) {
     auto a = detail::Numbers<3>(j, "a Vec3");
     v = {a[0], a[1], a[2]};
   }
-  static Json Save(const Vec3& v, FieldSaveContext&) { return Json::array({v.x, v.y, v.z}); }
+  static FieldValue Save(const Vec3& v, FieldSaveContext&) { return FieldValue::Array{v.x, v.y, v.z}; }
   static void Remap(Vec3&, const RemapTable&) {}
 };
 
 template <>
 struct FieldCodec<Color> {
   static std::string TypeName() { return "Color"; }
-  static void Load(const Json& j, Color& v, FieldLoadContext&) {
-    if (j.is_array() && j.size() == 3) {
+  static void Load(const FieldValue& j, Color& v, FieldLoadContext&) {
+    if (j.IsArray() && j.Size() == 3) {
       auto a = detail::Numbers<3>(j, "a Color");
       v = {a[0], a[1], a[2], 1};
     } else {
@@ -184,30 +176,30 @@ struct FieldCodec<Color> {
       v = {a[0], a[1], a[2], a[3]};
     }
   }
-  static Json Save(const Color& v, FieldSaveContext&) { return Json::array({v.r, v.g, v.b, v.a}); }
+  static FieldValue Save(const Color& v, FieldSaveContext&) { return FieldValue::Array{v.r, v.g, v.b, v.a}; }
   static void Remap(Color&, const RemapTable&) {}
 };
 
 template <>
 struct FieldCodec<LayerMask> {
   static std::string TypeName() { return "LayerMask"; }
-  static void Load(const Json& j, LayerMask& v, FieldLoadContext&) {
+  static void Load(const FieldValue& j, LayerMask& v, FieldLoadContext&) {
     // Layer 31 is the sign bit: 2147483648 and up are written as unsigned numbers, -1 is every layer.
-    if (j.is_number_unsigned() && j.get<std::uint64_t>() <= 0xFFFFFFFFu) v.value = int(std::uint32_t(j.get<std::uint64_t>()));
+    if (j.IsUnsigned() && j.AsUInt64() <= 0xFFFFFFFFu) v.value = int(std::uint32_t(j.AsUInt64()));
     else v.value = detail::IntOf(j, "a layer mask (int)");
   }
-  static Json Save(const LayerMask& v, FieldSaveContext&) { return v.value; }
+  static FieldValue Save(const LayerMask& v, FieldSaveContext&) { return v.value; }
   static void Remap(LayerMask&, const RemapTable&) {}
 };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string TypeName() { return "enum"; }
-  static void Load(const Json& j, E& v, FieldLoadContext&) {
-    if (!j.is_number_integer()) throw FieldError(std::string("expected an enum value (int), got ") + j.type_name());
-    v = static_cast<E>(j.get<std::underlying_type_t<E>>());
+  static void Load(const FieldValue& j, E& v, FieldLoadContext&) {
+    if (!j.IsInteger()) throw FieldError(std::string("expected an enum value (int), got ") + j.TypeName());
+    v = static_cast<E>(static_cast<std::underlying_type_t<E>>(j.AsInt64()));
   }
-  static Json Save(const E& v, FieldSaveContext&) { return static_cast<std::underlying_type_t<E>>(v); }
+  static FieldValue Save(const E& v, FieldSaveContext&) { return std::int64_t(static_cast<std::underlying_type_t<E>>(v)); }
   static void Remap(E&, const RemapTable&) {}
 };
 
@@ -217,8 +209,8 @@ struct FieldCodec<Ref<T>> {
     if constexpr (std::is_same_v<T, GameObject>) return "object";
     else return "component";
   }
-  static void Load(const Json& j, Ref<T>& v, FieldLoadContext& ctx) {
-    if (j.is_null()) {
+  static void Load(const FieldValue& j, Ref<T>& v, FieldLoadContext& ctx) {
+    if (j.IsNull()) {
       v = nullptr;
       return;
     }
@@ -234,7 +226,7 @@ struct FieldCodec<Ref<T>> {
       v = t;
     }
   }
-  static Json Save(const Ref<T>& v, FieldSaveContext& ctx) {
+  static FieldValue Save(const Ref<T>& v, FieldSaveContext& ctx) {
     if (!v) return nullptr;
     if constexpr (std::is_same_v<T, GameObject>) return ctx.ObjectRef(v.Get());
     else return ctx.ComponentRef(v.Get());
@@ -250,10 +242,10 @@ struct FieldCodec<Ref<T>> {
 template <class T>
 struct FieldCodec<std::vector<T>> {
   static std::string TypeName() { return "array of " + FieldCodec<T>::TypeName(); }
-  static void Load(const Json& j, std::vector<T>& v, FieldLoadContext& ctx) {
-    if (!j.is_array()) throw FieldError(std::string("expected an array, got ") + j.type_name());
-    std::vector<T> out(j.size());
-    for (std::size_t i = 0; i < j.size(); ++i) {
+  static void Load(const FieldValue& j, std::vector<T>& v, FieldLoadContext& ctx) {
+    if (!j.IsArray()) throw FieldError(std::string("expected an array, got ") + j.TypeName());
+    std::vector<T> out(j.Size());
+    for (std::size_t i = 0; i < j.Size(); ++i) {
       try {
         FieldCodec<T>::Load(j[i], out[i], ctx);
       } catch (const FieldError& e) {
@@ -262,9 +254,9 @@ struct FieldCodec<std::vector<T>> {
     }
     v = std::move(out);
   }
-  static Json Save(const std::vector<T>& v, FieldSaveContext& ctx) {
-    Json a = Json::array();
-    for (auto& e : v) a.push_back(FieldCodec<T>::Save(e, ctx));
+  static FieldValue Save(const std::vector<T>& v, FieldSaveContext& ctx) {
+    FieldValue a = FieldValue::MakeArray();
+    for (auto& e : v) a.PushBack(FieldCodec<T>::Save(e, ctx));
     return a;
   }
   static void Remap(std::vector<T>& v, const RemapTable& table) {
@@ -275,13 +267,13 @@ struct FieldCodec<std::vector<T>> {
 template <class T, std::size_t N>
 struct FieldCodec<std::array<T, N>> {
   static std::string TypeName() { return FieldCodec<T>::TypeName() + " array of " + std::to_string(N); }
-  static void Load(const Json& j, std::array<T, N>& v, FieldLoadContext& ctx) {
-    if (!j.is_array() || j.size() != N) throw FieldError("expected an array of " + std::to_string(N));
+  static void Load(const FieldValue& j, std::array<T, N>& v, FieldLoadContext& ctx) {
+    if (!j.IsArray() || j.Size() != N) throw FieldError("expected an array of " + std::to_string(N));
     for (std::size_t i = 0; i < N; ++i) FieldCodec<T>::Load(j[i], v[i], ctx);
   }
-  static Json Save(const std::array<T, N>& v, FieldSaveContext& ctx) {
-    Json a = Json::array();
-    for (auto& e : v) a.push_back(FieldCodec<T>::Save(e, ctx));
+  static FieldValue Save(const std::array<T, N>& v, FieldSaveContext& ctx) {
+    FieldValue a = FieldValue::MakeArray();
+    for (auto& e : v) a.PushBack(FieldCodec<T>::Save(e, ctx));
     return a;
   }
   static void Remap(std::array<T, N>& v, const RemapTable& table) {
@@ -292,21 +284,23 @@ struct FieldCodec<std::array<T, N>> {
 template <ValueGroup T>
 struct FieldCodec<T> {
   static std::string TypeName() { return "group"; }
-  static void Load(const Json& j, T& v, FieldLoadContext& ctx) {
-    if (!j.is_object()) throw FieldError(std::string("expected an object of fields, got ") + j.type_name());
-    for (auto it = j.begin(); it != j.end(); ++it) {
+  static void Load(const FieldValue& j, T& v, FieldLoadContext& ctx) {
+    if (!j.IsObject()) throw FieldError(std::string("expected an object of fields, got ") + j.TypeName());
+    for (auto& member : j.GetMembers()) {
+      const std::string& key = member.first;
+      const FieldValue& value = member.second;
       bool found = false;
       std::apply(
           [&](auto... m) {
-            ((found = found || LoadMember(m, it.key(), it.value(), v, ctx)), ...);
+            ((found = found || LoadMember(m, key, value, v, ctx)), ...);
           },
           T::Fields());
-      if (!found) throw FieldError("unknown field '" + it.key() + "'");
+      if (!found) throw FieldError("unknown field '" + key + "'");
     }
   }
-  static Json Save(const T& v, FieldSaveContext& ctx) {
-    Json o = Json::object();
-    std::apply([&](auto... m) { ((o[m.name] = FieldCodec<std::remove_cvref_t<decltype(v.*(m.member))>>::Save(v.*(m.member), ctx)), ...); },
+  static FieldValue Save(const T& v, FieldSaveContext& ctx) {
+    FieldValue o = FieldValue::MakeObject();
+    std::apply([&](auto... m) { (o.Set(m.name, FieldCodec<std::remove_cvref_t<decltype(v.*(m.member))>>::Save(v.*(m.member), ctx)), ...); },
                T::Fields());
     return o;
   }
@@ -317,7 +311,7 @@ struct FieldCodec<T> {
 
  private:
   template <class M>
-  static bool LoadMember(const M& m, const std::string& key, const Json& value, T& v, FieldLoadContext& ctx) {
+  static bool LoadMember(const M& m, const std::string& key, const FieldValue& value, T& v, FieldLoadContext& ctx) {
     if (key != m.name) return false;
     try {
       FieldCodec<std::remove_cvref_t<decltype(v.*(m.member))>>::Load(value, v.*(m.member), ctx);

@@ -16,8 +16,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/data/FieldCodec.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/FieldCodec.h"
 
 namespace engine {
 
@@ -49,8 +49,8 @@ struct FieldInfo {
   /// Whether the field is a reference (object or component), possibly inside an array.
   bool isReference = false;
   std::function<void(const Component& src, Component& dst, const RemapTable&)> copy;
-  std::function<void(Component&, const Json&, FieldLoadContext&)> load;
-  std::function<Json(const Component&, FieldSaveContext&)> save;
+  std::function<void(Component&, const FieldValue&, FieldLoadContext&)> load;
+  std::function<FieldValue(const Component&, FieldSaveContext&)> save;
   /// For required references: whether the value is set (all elements, for arrays).
   std::function<bool(const Component&)> isSet;
 };
@@ -86,7 +86,7 @@ class ComponentTypeBuilder {
       d = static_cast<const T&>(src).*member;
       Codec::Remap(d, table);
     };
-    f.load = [member](Component& c, const Json& j, FieldLoadContext& ctx) { Codec::Load(j, static_cast<T&>(c).*member, ctx); };
+    f.load = [member](Component& c, const FieldValue& j, FieldLoadContext& ctx) { Codec::Load(j, static_cast<T&>(c).*member, ctx); };
     f.save = [member](const Component& c, FieldSaveContext& ctx) { return Codec::Save(static_cast<const T&>(c).*member, ctx); };
     f.isSet = [member](const Component& c) { return IsSet(static_cast<const T&>(c).*member); };
     _type.fields.push_back(std::move(f));

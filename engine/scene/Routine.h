@@ -1,7 +1,7 @@
 #pragma once
 // Timed routines: C++20 coroutines owned by a component.
 //
-//   Routine PauseParticle() { co_await Wait(1.3f); _trail->Pause(); }
+//   Routine PauseParticle() { co_await Wait{1.3f}; _trail->Pause(); }
 //   ...
 //   StartRoutine(PauseParticle());
 //
@@ -14,12 +14,12 @@
 
 namespace engine {
 
-class RoutineScheduler;
+class RoutineRunner;
 
 class Routine {
  public:
   struct promise_type {
-    RoutineScheduler* scheduler = nullptr;
+    RoutineRunner* runner = nullptr;
     long id = 0;
     std::exception_ptr error;
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
@@ -50,7 +50,7 @@ class Routine {
   Handle _handle;
 };
 
-/// `co_await Wait(seconds)` inside a Routine: resume once `seconds` have passed.
+/// `co_await Wait{seconds}` inside a Routine: resume once `seconds` have passed.
 struct Wait {
   // A constructor rather than an aggregate, so `Wait(0.3f)` also builds where parenthesised aggregate
   // initialisation is not supported (clang 14).

@@ -1,0 +1,40 @@
+#pragma once
+// Internal to engine/data: reads a scene or template file into description trees, parsing every file
+// it needs once, expanding template instances and applying their overrides, then naming each object's
+// path and checking that ids are unique. Creating objects from the trees is the builder's work.
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/data/SceneDescription.h"
+
+namespace engine::detail {
+
+// Every file of one build, parsed once.
+class Documents {
+ public:
+  Documents(std::string assetRoot, Reporter& report) : _root(std::move(assetRoot)), _report(report) {}
+  const std::string& AssetRoot() const { return _root; }
+  /// The parsed file, or nullptr after reporting why it cannot be read.
+  const JsonDocument* Get(const std::string& absPath);
+
+ private:
+  std::string _root;
+  Reporter& _report;
+  std::map<std::string, std::unique_ptr<JsonDocument>> _docs;
+};
+
+/// The description trees of one file, and the ids of objects that failed to expand (references to
+/// them are not reported again).
+struct Expansion {
+  std::vector<ObjectDesc> roots;
+  std::unordered_set<std::string> failedIds;
+};
+
+/// Expands `doc`, a scene file or (with `templateFile`) the template file at `absPath`, reporting
+/// every problem to `report`.
+Expansion ExpandFile(Documents& docs, Reporter& report, const JsonDocument& doc, const std::string& absPath, bool templateFile);
+
+}  // namespace engine::detail
