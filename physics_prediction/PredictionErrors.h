@@ -5,8 +5,9 @@
 
 namespace prediction {
 
-/// Misuse of the library in general: loading a private scene twice, reading a partner that the
-/// object cannot have ("Current Object is Already The Clone").
+/// Misuse of the library in general: loading a private scene twice, stepping a controller whose
+/// scene is not loaded, reading a partner that the object cannot have ("Current Object is Already
+/// The Clone").
 class PredictionError : public std::runtime_error {
  public:
   explicit PredictionError(const std::string& message) : std::runtime_error(message) {}

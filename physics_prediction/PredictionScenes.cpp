@@ -90,6 +90,10 @@ void PredictionSystem::Scenes::Controller<void>::Load() {
   _isLoaded = true;
 }
 
+void PredictionSystem::Scenes::Controller<void>::ThrowNotLoaded() const {
+  throw PredictionError("cannot step the physics world of '" + _id + "': the scene is not loaded");
+}
+
 void PredictionSystem::Scenes::Controller<void>::Prepare(Engine& engine) {
   engine.GetScenes().AddSceneUnloadedListener([this](engine::Scene& scene) { UnloadCallback(scene); });
 }

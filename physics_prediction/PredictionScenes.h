@@ -59,13 +59,16 @@ class PredictionSystem::Scenes::Controller<void> {
   virtual engine::LocalPhysicsMode LocalPhysicsMode() const = 0;
   /// Creates the scene unless it is loaded.
   void Validate();
-  /// Advances this controller's physics world once by `step` seconds.
+  /// Advances this controller's physics world once by `step` seconds; PredictionError when its
+  /// scene is not loaded.
   virtual void Simulate(float step) = 0;
 
  protected:
   explicit Controller(std::string id) : _id(std::move(id)) {}
   /// Creates the private scene; PredictionError "<ID> Already Loaded" when it is loaded already.
   virtual void Load();
+  /// PredictionError: this controller's world cannot be stepped, its scene is not loaded.
+  [[noreturn]] void ThrowNotLoaded() const;
 
  private:
   friend class PredictionSystem::Scenes;
@@ -83,12 +86,18 @@ class PredictionSystem::Scenes::Controller<void> {
 template <class TPhysics>
 class PredictionSystem::Scenes::Controller : public Controller<void> {
  public:
-  /// The handle of the scene's own physics world; reads empty once the scene is gone.
-  TPhysics Physics() const { return Scene() ? _physics : TPhysics(); }
+  /// The handle of the scene's own physics world, as the engine gave it to Load: it reads empty
+  /// (IsValid() is false) before the first Load and once the scene is gone.
+  TPhysics Physics() const { return _physics; }
 
  protected:
   using Controller<void>::Controller;
   virtual TPhysics GetPhysicsScene(engine::Scene& scene) = 0;
+  /// The handle to step; PredictionError when its world is not there (never loaded, or unloaded).
+  TPhysics LoadedPhysics() const {
+    if (!_physics.IsValid()) ThrowNotLoaded();
+    return _physics;
+  }
   void Load() override {
     Controller<void>::Load();
     _physics = GetPhysicsScene(*Scene());
@@ -102,7 +111,7 @@ class PredictionSystem::Scenes::Physics3DController final : public Controller<en
  public:
   Physics3DController() : Controller<engine::PhysicsScene3D>(std::string(Scenes::ID) + " 3D") {}
   engine::LocalPhysicsMode LocalPhysicsMode() const override { return engine::LocalPhysicsMode::Physics3D; }
-  void Simulate(float step) override { Physics().Simulate(step); }
+  void Simulate(float step) override { LoadedPhysics().Simulate(step); }
 
  protected:
   engine::PhysicsScene3D GetPhysicsScene(engine::Scene& scene) override;
@@ -113,7 +122,7 @@ class PredictionSystem::Scenes::Physics2DController final : public Controller<en
   Physics2DController() : Controller<engine::PhysicsScene2D>(std::string(Scenes::ID) + " 2D") {}
   engine::LocalPhysicsMode LocalPhysicsMode() const override { return engine::LocalPhysicsMode::Physics2D; }
   /// The 2D step's success flag is of no use here.
-  void Simulate(float step) override { Physics().Simulate(step); }
+  void Simulate(float step) override { LoadedPhysics().Simulate(step); }
 
  protected:
   engine::PhysicsScene2D GetPhysicsScene(engine::Scene& scene) override;

@@ -97,6 +97,8 @@ void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) 
   _world->addCollisionObject(collider._object.get(), group, mask);
   collider._worldIndex = int(_colliders.size());
   _colliders.push_back(&collider);
+  _colliderTransforms.push_back(&collider.GetTransform());
+  if (collider._object->isKinematicObject()) ++_riders;
 }
 
 void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
@@ -104,8 +106,11 @@ void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
   _world->removeCollisionObject(collider._object.get());
   Collider* last = _colliders.back();
   _colliders[collider._worldIndex] = last;
+  _colliderTransforms[collider._worldIndex] = _colliderTransforms.back();
   last->_worldIndex = collider._worldIndex;
   _colliders.pop_back();
+  _colliderTransforms.pop_back();
+  if (collider._object->isKinematicObject()) --_riders;
   collider._worldIndex = -1;
 }
 
@@ -126,8 +131,9 @@ void PhysicsWorld3D::SyncFromTransforms() {
     if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
     if (b->_body) b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
   }
-  for (Collider* c : _colliders)
-    if (c->GetTransform().PoseVersion() != c->_poseVersion) c->PullPoseFromTransform();
+  // Most colliders here are static and never move: one look at each one's transform is all they cost.
+  for (std::size_t i = 0; i < _colliders.size(); ++i)
+    if (_colliderTransforms[i]->PoseVersion() != _colliders[i]->_poseVersion) _colliders[i]->PullPoseFromTransform();
 }
 
 void PhysicsWorld3D::WriteBack() {
@@ -138,6 +144,7 @@ void PhysicsWorld3D::WriteBack() {
     b->GetTransform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->RecordPoseVersion();
   }
+  if (_riders == 0) return;
   for (Collider* c : _colliders)
     if (c->_carrier) c->PullPoseFromTransform();
 }

@@ -17,6 +17,7 @@ namespace engine {
 
 class Collider;
 class Rigidbody;
+class Transform;
 
 inline btVector3 ToBt(Vec3 v) { return btVector3(v.x, v.y, v.z); }
 inline Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
@@ -92,6 +93,8 @@ class PhysicsWorld3D {
   long _stepCount = 0;
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
+  std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
+  int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them
   std::unordered_map<std::uint64_t, Pair> _pairs;
   std::unordered_map<std::uint64_t, Pair> _current;
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its

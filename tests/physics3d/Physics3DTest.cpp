@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/EngineModules.h"
 #include "engine/physics3d/BoxCollider.h"
@@ -144,6 +146,43 @@ TEST_F(Physics3DTest, DisabledColliderLeavesContactsAndQueries) {
   Run(2);
   EXPECT_EQ(counter.triggerEnters, 2);
   EXPECT_TRUE(physics.CheckSphere(Vec3(1.5f, 0, 0), 0.1f, kAllLayers, true));
+}
+
+TEST_F(Physics3DTest, StaticCollidersAndTriggersOnBodiesFollowTheirTransformsWhileOthersComeAndGo) {
+  // Four static boxes with the same history. The first leaves the world, which puts the last in its
+  // place among the world's colliders; then the last one moves.
+  std::vector<BoxCollider*> boxes;
+  for (int i = 0; i < 4; ++i) {
+    GameObject& o = engine->CreateObject("box" + std::to_string(i));
+    o.GetTransform().SetPosition(Vec3(float(i) * 10, 0, 0));
+    boxes.push_back(&o.AddComponent<BoxCollider>());
+  }
+  boxes[0]->SetEnabled(false);
+  boxes[3]->GetTransform().SetPosition(Vec3(30, 0, 20));
+  // Two moving bodies, each carrying a unit trigger box above it; one trigger leaves.
+  auto riding = [&](float z) -> BoxCollider& {
+    Rigidbody& rb = Ball(Vec3(0, 10, z));
+    rb.SetUseGravity(false);
+    rb.SetVelocity(Vec3(5, 0, 0));
+    BoxCollider& trigger = rb.GetGameObject().AddComponent<BoxCollider>();
+    trigger.SetCenter(Vec3(0, 2, 0));
+    trigger.SetTrigger(true);
+    return trigger;
+  };
+  BoxCollider& stays = riding(0);
+  riding(5).SetEnabled(false);
+  Run(10);
+
+  RaycastHit hit;
+  ASSERT_TRUE(physics.Raycast(Vec3(30, 5, 20), Vec3(0, -1, 0), hit)) << "the moved box is where its transform is";
+  EXPECT_EQ(hit.collider, boxes[3]);
+  EXPECT_FALSE(physics.Raycast(Vec3(30, 5, 0), Vec3(0, -1, 0), hit));
+  ASSERT_TRUE(physics.Raycast(Vec3(20, 5, 0), Vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider, boxes[2]);
+  // The remaining trigger is where its body is after the last step: 0.2 s at 5 units a second.
+  ASSERT_TRUE(physics.Raycast(Vec3(10, 12, 0), Vec3(-1, 0, 0), hit, 100, kAllLayers, true));
+  EXPECT_EQ(hit.collider, &stays);
+  EXPECT_NEAR(hit.point.x, 1.5f, 1e-3f);
 }
 
 TEST_F(Physics3DTest, CallbacksMayDestroyAndCreateObjects) {

@@ -18,9 +18,33 @@ struct Script : engine::Behaviour {};
 struct Kept : engine::Behaviour {};
 struct DerivedKept : Kept {};
 
+std::vector<std::string>* gWhere = nullptr;
+
+// Notes, as its creation and enable callbacks run, the scene its object is in and whether the main
+// world's queries find the object's own collider there: "create in <scene>", "enable in <scene>, main
+// world: yes|no". It comes after the object's colliders, so they have joined their world by then.
+struct WhereCreated : engine::Behaviour {
+  void OnCreate() override { Note("create in " + GetGameObject().GetScene()->Name()); }
+  void OnEnable() override {
+    Note("enable in " + GetGameObject().GetScene()->Name() + ", main world: " + (InMainWorld() ? "yes" : "no"));
+  }
+  bool InMainWorld() const {
+    const Vec3 at = GetTransform().Position();
+    for (engine::Collider* c : engine::GetPhysics3D(GetEngine()).OverlapSphere(at, 0.1f))
+      if (&c->GetGameObject() == &GetGameObject()) return true;
+    for (engine::Collider2D* c : engine::GetPhysics2D(GetEngine()).OverlapCircle(Vec2(at), 0.1f))
+      if (&c->GetGameObject() == &GetGameObject()) return true;
+    return false;
+  }
+  static void Note(const std::string& line) {
+    if (gWhere) gWhere->push_back(line);
+  }
+};
+
 class ObjectsTest : public PredictionFixture {
  protected:
   ObjectsTest() {
+    engine->GetRegistry().Add<WhereCreated>("WhereCreated");
     engine->GetRegistry().Add<Script>("Script");
     engine->GetRegistry().Add<Kept>("Kept");
     engine->GetRegistry().Add<DerivedKept>("DerivedKept");
@@ -87,6 +111,50 @@ TEST_F(ObjectsTest, AnOriginalIsPairedWithASameNamedCloneInThePrivateSceneOfItsK
   }
   EXPECT_EQ(Objects::Collection().size(), 2u);
   EXPECT_FALSE(Clone::Flag());
+}
+
+TEST_F(ObjectsTest, AClonesCallbacksRunInItsPrivateSceneAndNothingOfItEverEntersTheMainWorld) {
+  struct Case {
+    PredictionPhysicsMode mode;
+    const char* scene;
+  };
+  for (Case c : {Case{PredictionPhysicsMode::Physics3D, "Prediction 3D"}, Case{PredictionPhysicsMode::Physics2D, "Prediction 2D"}}) {
+    SCOPED_TRACE(c.scene);
+    std::vector<std::string> where;
+    gWhere = &where;
+    GameObject& source = Inactive("moving", Vec3(4, 2, 0));
+    if (c.mode == PredictionPhysicsMode::Physics3D) {
+      source.AddComponent<engine::SphereCollider>();
+      source.AddComponent<engine::Rigidbody>();
+    } else {
+      source.AddComponent<engine::CircleCollider2D>();
+      source.AddComponent<engine::Rigidbody2D>();
+    }
+    source.AddComponent<WhereCreated>();
+    PredictionObject& original = Mark(source, c.mode);
+    gWhere = nullptr;
+    const std::string main = source.GetScene()->Name();
+    const std::string priv = c.scene;
+    // The clone is made as the mark comes into being, before the original's later components start.
+    // The original's lines show the probe sees the main world; the clone's show it never was there.
+    EXPECT_EQ(where, (std::vector<std::string>{"create in " + priv, "enable in " + priv + ", main world: no",
+                                               "create in " + main, "enable in " + main + ", main world: yes"}));
+
+    // Afterwards too: the main world holds the original only, the private world the clone.
+    GameObject& clone = original.Clone()->GetGameObject();
+    if (c.mode == PredictionPhysicsMode::Physics3D) {
+      std::vector<engine::Collider*> inMain = engine::GetPhysics3D(*engine).OverlapSphere(Vec3(4, 2, 0), 0.1f);
+      ASSERT_EQ(inMain.size(), 1u);
+      EXPECT_EQ(&inMain[0]->GetGameObject(), &source);
+      engine::RaycastHit hit;
+      ASSERT_TRUE(Scenes::Physics3D().Physics().Raycast(Vec3(4, 10, 0), Vec3(0, -1, 0), hit));
+      EXPECT_EQ(&hit.collider->GetGameObject(), &clone);
+    } else {
+      std::vector<engine::Collider2D*> inMain = engine::GetPhysics2D(*engine).OverlapCircle(Vec2(4, 2), 0.1f);
+      ASSERT_EQ(inMain.size(), 1u);
+      EXPECT_EQ(&inMain[0]->GetGameObject(), &source);
+    }
+  }
 }
 
 TEST_F(ObjectsTest, StrippingKeepsTransformsCollidersBodiesAndMarkedComponentsOnly) {

@@ -16,7 +16,7 @@ class LoadableController final : public Scenes::Controller<engine::PhysicsScene3
  public:
   explicit LoadableController(engine::Engine& engine) : Controller<engine::PhysicsScene3D>("Extra 3D"), _engine(engine) {}
   engine::LocalPhysicsMode LocalPhysicsMode() const override { return engine::LocalPhysicsMode::Physics3D; }
-  void Simulate(float step) override { Physics().Simulate(step); }
+  void Simulate(float step) override { LoadedPhysics().Simulate(step); }
   using Controller<engine::PhysicsScene3D>::Load;
 
  protected:
@@ -98,6 +98,52 @@ TEST_F(ScenesTest, ControllersCreateTheirScenesOnceAndRefuseASecondLoad) {
     EXPECT_STREQ(e.what(), "Extra 3D Already Loaded");
   }
   EXPECT_EQ(engine->GetScenes().LoadedScenes().size(), 3u);
+}
+
+// Stepping a controller whose world is not there is the library's error, not the engine's.
+void ExpectNotLoaded(Scenes::Controller<>& controller) {
+  try {
+    controller.Simulate(0.02f);
+    ADD_FAILURE() << controller.ID() << ": stepped without a scene";
+  } catch (const PredictionError& e) {
+    EXPECT_STREQ(e.what(), ("cannot step the physics world of '" + controller.ID() + "': the scene is not loaded").c_str());
+  }
+}
+
+TEST_F(ScenesTest, AControllerStepsItsWorldOnlyWhileItsSceneIsThere) {
+  auto steps = [](PredictionPhysicsMode mode) {
+    return mode == PredictionPhysicsMode::Physics3D ? Scenes::Physics3D().Physics().StepCount()
+                                                    : Scenes::Physics2D().Physics().StepCount();
+  };
+  auto valid = [](PredictionPhysicsMode mode) {
+    return mode == PredictionPhysicsMode::Physics3D ? Scenes::Physics3D().Physics().IsValid()
+                                                    : Scenes::Physics2D().Physics().IsValid();
+  };
+  for (PredictionPhysicsMode mode : {PredictionPhysicsMode::Physics3D, PredictionPhysicsMode::Physics2D}) {
+    SCOPED_TRACE(int(mode));
+    Scenes::Controller<>& controller = Scenes::Get(mode);
+    ASSERT_FALSE(controller.IsLoaded());
+    EXPECT_FALSE(valid(mode));
+    ExpectNotLoaded(controller);
+
+    controller.Validate();
+    ASSERT_TRUE(valid(mode));
+    controller.Simulate(0.02f);
+    EXPECT_EQ(steps(mode), 1);
+
+    engine->GetScenes().UnloadScene(*controller.Scene());
+    EXPECT_FALSE(valid(mode)) << "the engine's handle reads empty with its world gone";
+    ExpectNotLoaded(controller);
+    PredictionSystem::Simulate(2);  // a run skips the unloaded world
+  }
+
+  // A controller that never hears of its scene going still reads the handle as empty, and says so.
+  LoadableController extra(*engine);
+  extra.Load();
+  engine->GetScenes().UnloadScene(*extra.Scene());
+  ASSERT_TRUE(extra.IsLoaded());
+  EXPECT_FALSE(extra.Physics().IsValid());
+  ExpectNotLoaded(extra);
 }
 
 TEST_F(ScenesTest, UnknownKindsAreNotImplemented) {
