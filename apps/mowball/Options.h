@@ -19,6 +19,8 @@ struct Options {
   bool check = false;           // validate every scene of the build and exit
   std::vector<std::string> trace;  // what to trace ("events")
   std::vector<std::string> traceIgnore;  // events the trace leaves out
+  bool autoplay = false;        // headless: the built-in player plays the whole build and reports a table
+  float autoplaySkill = 1;      // 0 aims at random, 1 always takes the best aim it finds
 };
 
 /// Parses argv; throws std::invalid_argument with a one-line message on a bad option.
