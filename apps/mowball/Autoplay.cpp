@@ -102,7 +102,10 @@ bool Autoplay::AfterFrame() {
     return false;
   }
   // The launched ball needs a moment to leave before "ready" can mean the next ball.
-  if (!_pointer.Idle() || run.inputClosed || frame - run.launchedAt < seconds(0.5f)) return true;
+  // Like a player, it also lets a fence's counting and bursting play out before aiming again.
+  if (!_pointer.Idle() || run.inputClosed || frame - run.launchedAt < seconds(2.5f) ||
+      frame - run.lastProgress < seconds(1.2f))
+    return true;
   if (!BallReady()) {
     run.readySince = -1;
     return true;
@@ -252,13 +255,13 @@ double Autoplay::ScoreCandidate(float degrees) {
     }
     if (finalFence || stall || gameOver) break;
     // Once the next ball is ready, watch a while longer: a fence left short of its hits stalls.
-    if (readyAt < 0 && Frame() - start > long(0.6f / _frameTime) && BallReady()) readyAt = Frame();
+    if (readyAt < 0 && Frame() - start > long(2.5f / _frameTime) && BallReady()) readyAt = Frame();
     if (readyAt >= 0 && Frame() - readyAt > long(kStallWatchSeconds / _frameTime)) break;
   }
   const double frames = double(Frame() - start);
   if (finalFence) return 1e7 - frames;
   if (gameOver) return -1e7;
-  double score = (cloners > 0 ? 1e5 : 0) + 1e4 * fences + 1e4 * ramps + 1e3 * goals + 100 * cloners;
+  double score = (cloners > 0 ? 1e5 : 0) + 1e4 * fences + 1e4 * ramps + 1e3 * goals + 5e3 * cloners;
   if (stall) score -= 1e6;  // a stalled fence ends the course short of its final fence
   // How near the course's end the play got: the ball nearest the final fence.
   engine::Vec3 finish{0};
