@@ -33,7 +33,7 @@ for event in OnFirstShot "OnClonerBallHit Cloner Ball" OnFenceBreak; do
 done
 grep -q "money 0.50" "$work/run.txt" || fail "five clones should have paid 0.50"
 
-# The play that scripts/play runs, with seed 1: its event trace stays as recorded, event for event.
+# The play that scripts/play --scripted runs, with seed 1: its event trace stays as recorded, event for event.
 "$mowball" --headless --frames 1500 --seed 1 --store "$work/play.db" --trace events --trace-ignore OnPassClosestBall \
   > "$work/play.txt" 2>&1 || fail "the scripted play exited $?"
 grep '^frame ' "$work/play.txt" | diff "$here/fixtures/play_seed1_trace.txt" - > "$work/play.diff" \

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The autoplay plays the shipped campaign: at full skill every course is won by its final fence, the
+# same seed gives the same table, and at skill 0 a course is lost by game over (its third failed
+# launch) and a course ends by the stall rule.
+set -uo pipefail
+mowball="$1"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+table() {  # table NAME ARGS...: the autoplay's lines on a fresh store
+  local name="$1"; shift
+  "$mowball" --autoplay --store "$work/$name.db" "$@" > "$work/$name.out" 2>&1 || fail "autoplay $* exited $?"
+  grep -E '^(course|total)' "$work/$name.out" > "$work/$name.txt"
+}
+
+table best1 --seed 1
+table best2 --seed 1
+cat "$work/best1.txt"
+courses=$(grep -c '^course ' "$work/best1.txt")
+[[ $courses -ge 1 ]] || fail "the autoplay reported no course"
+[[ $(grep -c '^course .*: won by final fence, launches [1-3],' "$work/best1.txt") -eq $courses ]] \
+  || fail "at full skill every course should be won by its final fence in at most three launches"
+grep -q "^total: courses $courses (won by final fence $courses, won by stall 0, lost by game over 0)" "$work/best1.txt" \
+  || fail "the total line should count $courses courses won by the final fence"
+diff "$work/best1.txt" "$work/best2.txt" > /dev/null || fail "the same seed gave two different tables"
+
+table random --seed 3 --autoplay-skill 0
+cat "$work/random.txt"
+grep -q '^course .*: lost by game over, launches 3,' "$work/random.txt" || fail "at skill 0 a course should be lost at its third failed launch"
+grep -q '^course .*: won by stall,' "$work/random.txt" || fail "at skill 0 with seed 3 a course should end by the stall rule"
+
+"$mowball" --autoplay --autoplay-skill 2 > "$work/bad.txt" 2>&1
+[[ $? -eq 2 ]] || fail "--autoplay-skill 2 should be refused"
+
+((failures)) && exit 1
+echo "autoplay: all checks passed"
