@@ -1,8 +1,6 @@
 #include "Autoplay.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <iomanip>
 #include <limits>
 #include <sstream>
@@ -215,7 +213,6 @@ void Autoplay::Launch() {
   constexpr int n = int(std::size(kCandidateTurns));
   const std::vector<double> scores = ScoreInCopies(n, [this](int i) { return ScoreCandidate(kCandidateTurns[i]); });
   int best = 0;
-  if (std::getenv("MOWBALL_AUTOPLAY_DEBUG")) for (double s : scores) std::fprintf(stderr, "%.0f ", s), std::fprintf(stderr, "\n");
   for (int i = 1; i < n; ++i)
     if (scores[i] > scores[best]) best = i;
   QueueDrag(kCandidateTurns[best]);
