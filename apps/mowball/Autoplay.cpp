@@ -86,7 +86,8 @@ bool Autoplay::AfterFrame() {
     engine::GameObject* panel = ui ? (won ? ui->WinLevelPanel.Get() : ui->GameOverPanel.Get()) : nullptr;
     if (!panel || !panel->ActiveInHierarchy()) {
       run.panelShownAt = -1;
-      return true;
+      if (frame - run.endFrame > seconds(kStuckSeconds)) _done = true;  // an ending panel that never shows
+      return !_done;
     }
     if (run.panelShownAt < 0) run.panelShownAt = frame;
     // Press once the pop-in has settled; press again if a press went unanswered for a while.
