@@ -15,6 +15,7 @@
 #include "game/common/EventTrace.h"
 #include "physics_prediction/PredictionComponents.h"
 #include "AssetFolder.h"
+#include "Autoplay.h"
 #include "BuiltInInput.h"
 
 namespace mowball {
@@ -68,19 +69,55 @@ int RunCheck(const Options& options, std::ostream& out) {
   return errors.empty() ? 0 : 1;
 }
 
+void SetBuild(Engine& engine, const Options& options) {
+  if (!options.scenePath.empty()) {
+    if (!std::filesystem::is_regular_file(options.scenePath)) throw UsageError(options.scenePath + ": no such scene file");
+    engine.GetScenes().SetBuildList({SceneFileEntry(options.scenePath)});
+  } else {
+    engine.GetScenes().SetBuildList(LoadBuildList(BuildListPath(options)));
+  }
+}
+
+// The autoplay reads the game's event trace; the user sees it only when asking for it.
+int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err) {
+  Options quiet = options;
+  quiet.trace.clear();
+  auto engine = CreateGameEngine(quiet, out);
+  const bool traced = !options.trace.empty();
+  EventLog log(traced ? &out : nullptr, std::set<std::string, std::less<>>(options.traceIgnore.begin(), options.traceIgnore.end()));
+  std::ostream logStream(&log);
+  engine->AddSystem(std::make_unique<game::EventTrace>(logStream));
+  const std::string storePath = options.storePath.empty() ? DefaultStorePath() : options.storePath;
+  auto store = std::make_unique<SwitchableStore>(OpenFileStore(storePath));
+  SwitchableStore& storeRef = *store;
+  engine->SetStore(std::move(store));
+  auto pointer = std::make_unique<PointerScript>();
+  PointerScript& pointerRef = *pointer;
+  engine->SetInputSource(std::move(pointer));
+  Autoplay player(*engine, pointerRef, log, storeRef, options.autoplaySkill, options.seed, options.frameTime, out);
+  try {
+    SetBuild(*engine, options);
+    while (true) {
+      engine->Step(options.frameTime);
+      if (!player.AfterFrame()) break;
+    }
+  } catch (const SceneLoadException& e) {
+    PrintLoadErrors(e, err);
+    return 1;
+  }
+  player.PrintTotal();
+  return 0;
+}
+
 int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   if (options.check) return RunCheck(options, out);
+  if (options.autoplay) return RunAutoplay(options, out, err);
   auto engine = CreateGameEngine(options, out);
   std::string storePath = options.storePath.empty() ? DefaultStorePath() : options.storePath;
   engine->SetStore(OpenFileStore(storePath));
   engine->SetInputSource(LoadInput(options));
   try {
-    if (!options.scenePath.empty()) {
-      if (!std::filesystem::is_regular_file(options.scenePath)) throw UsageError(options.scenePath + ": no such scene file");
-      engine->GetScenes().SetBuildList({SceneFileEntry(options.scenePath)});
-    } else {
-      engine->GetScenes().SetBuildList(LoadBuildList(BuildListPath(options)));
-    }
+    SetBuild(*engine, options);
     for (long i = 0; i < options.frames; ++i) engine->Step(options.frameTime);
   } catch (const SceneLoadException& e) {
     PrintLoadErrors(e, err);

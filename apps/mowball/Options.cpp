@@ -64,6 +64,21 @@ Options ParseOptions(int argc, char** argv) {
       if (used != v.size() || !(f > 0) || !std::isfinite(f) || f > 1)
         throw std::invalid_argument("--frame-time needs seconds between 0 and 1, got '" + v + "'");
       o.frameTime = f;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+      o.headless = true;
+    } else if (a == "--autoplay-skill") {
+      std::string v = Need(argc, argv, i, a);
+      std::size_t used = 0;
+      float f = -1;
+      try {
+        f = std::stof(v, &used);
+      } catch (const std::exception&) {
+        used = 0;
+      }
+      if (used != v.size() || !(f >= 0 && f <= 1))
+        throw std::invalid_argument("--autoplay-skill needs a number from 0 to 1, got '" + v + "'");
+      o.autoplaySkill = f;
     } else if (a == "--store") o.storePath = Need(argc, argv, i, a);
     else if (a == "--input") o.inputPath = Need(argc, argv, i, a);
     else if (a == "--scene") o.scenePath = Need(argc, argv, i, a);
@@ -78,6 +93,8 @@ Options ParseOptions(int argc, char** argv) {
       o.traceIgnore.push_back(what);
     } else throw std::invalid_argument("unknown option '" + a + "' (see --help)");
   }
+  if (o.autoplay && !o.inputPath.empty())
+    throw std::invalid_argument("--autoplay and --input do not go together: the autoplay makes its own input");
   if (!o.scenePath.empty() && !o.buildPath.empty())
     throw std::invalid_argument("--scene and --build do not go together: --scene takes one scene file instead of the build list");
   return o;
@@ -101,6 +118,9 @@ std::string UsageText() {
          "  --size WxH          window size (default 540x960)\n"
          "  --screenshot FILE   window: write the last frame as PNG when the window ends (e.g. after --frames)\n"
          "  --record FILE       window: write the played input as an --input file that replays it\n"
+         "  --autoplay          headless: a built-in player plays every course of the build (or the --scene\n"
+         "                      file), pressing the panels' buttons, and prints one line per course\n"
+         "  --autoplay-skill K  the autoplay's skill from 0 (aims at random) to 1 (its best aim; default)\n"
          "  --help              this text\n";
 }
 

@@ -13,7 +13,7 @@ expect_line() {  # expect_line FILE LINE
 
 # The shipped build checks clean.
 "$mowball" --check > "$work/check.txt" 2>&1 || fail "--check of the shipped build exited $?"
-expect_line "$work/check.txt" "checked 2 scenes of $(cd "$here/../../assets" && pwd)/build.json: no problems"
+expect_line "$work/check.txt" "checked 10 scenes of $(cd "$here/../../assets" && pwd)/build.json: no problems"
 
 # A broken build: every problem with its file, line, object, component and field; exit code 1.
 "$mowball" --check --build "$here/broken/build.json" > "$work/broken.txt" 2>&1
@@ -33,7 +33,7 @@ for event in OnFirstShot "OnClonerBallHit Cloner Ball" OnFenceBreak; do
 done
 grep -q "money 0.50" "$work/run.txt" || fail "five clones should have paid 0.50"
 
-# The play that scripts/play runs, with seed 1: its event trace stays as recorded, event for event.
+# The play that scripts/play --scripted runs, with seed 1: its event trace stays as recorded, event for event.
 "$mowball" --headless --frames 1500 --seed 1 --store "$work/play.db" --trace events --trace-ignore OnPassClosestBall \
   > "$work/play.txt" 2>&1 || fail "the scripted play exited $?"
 grep '^frame ' "$work/play.txt" | diff "$here/fixtures/play_seed1_trace.txt" - > "$work/play.diff" \

@@ -2,6 +2,7 @@
 // reads what happened from the event trace and the store.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "engine/EngineModules.h"
@@ -231,8 +232,8 @@ TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   const std::size_t win = IndexOfLine(e, "interface Win Level Panel pops in");
   ASSERT_LT(win, e.size());
   EXPECT_EQ(FrameOf(e[win]), FrameOf(e[finalCam]) + 120);
-  // The next press loads the next course (the first again, as the build has one): the shop opens with
-  // the money earned, the tutorial does not show again.
+  // The next press loads the next course of the build: the shop opens with the money earned, the
+  // tutorial does not show again.
   const std::size_t next = IndexOfLine(e, "button Next Button -> UIManager.NextLevel");
   ASSERT_LT(next, e.size());
   EXPECT_EQ(EventOf(e[next + 1]), "OnNextLevel");
@@ -249,7 +250,7 @@ TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   EXPECT_FLOAT_EQ(store.GetFloat("moneyDelta", 0.1f), 0.2f);
   const float money = store.GetFloat("playerMoney", 0);
 
-  // Game over, then the restart button: the course reloads with the progress kept.
+  // Game over, then the restart button: the second course reloads with the progress kept.
   game::EventsManager::Instance->GameOver();
   engine->RunFrames(40, 1.0f / 60);
   const long at = engine->GetTime().FrameCount() + 1;
@@ -261,7 +262,7 @@ TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   ASSERT_LT(restart, after.size());
   EXPECT_EQ(EventOf(after[restart + 1]), "OnRestartLevel");
   EXPECT_LT(IndexOfLine(after, "interface Upgrade Panel pops in", restart), after.size());
-  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 1);
+  EXPECT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 2);
   auto managers = engine->FindAll<game::UIManager>();
   ASSERT_EQ(managers.size(), 1u);
   EXPECT_EQ(managers[0]->incomePriceText->text, "20");
@@ -301,4 +302,36 @@ TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
   EXPECT_EQ(trace.str().find("Upgrade Panel shrinks"), std::string::npos) << "the press landed on the shop's button";
   EXPECT_EQ(store.GetFloat("playerMoney", 0), 5000.0f);
   EXPECT_FALSE(ui.tutorialPanel->ActiveSelf());
+}
+
+// The fence template's planks leave gaps: part of the crowd rolls on through the trigger while its
+// contacts are counted, and the burst then sets every moving ball to three times its speed. Solid
+// planks would hold every ball dead against them and the burst would multiply zero. (The graybox
+// course keeps solid planks; the second course is built from the templates as they are.)
+TEST_F(GrayboxCourse, BallsLeaveAFencesBurstFasterThanTheyCame) {
+  std::ostringstream trace;
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
+  engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+  engine->SetStore(OpenMemoryStore());
+  engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("straight_launch.txt"))));
+  engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course2.json")});
+  std::map<const GameObject*, float> before;  // each ball's speed in the frame before the burst
+  for (int frame = 0; frame < 400 && trace.str().find("OnFenceBreak") == std::string::npos; ++frame) {
+    before.clear();
+    for (auto* ball : engine->FindAll<game::BallLaunchController>())
+      before[&ball->GetGameObject()] = glm::length(ball->GetComponent<Rigidbody>()->Velocity());
+    engine->Step(1.0f / 60);
+  }
+  ASSERT_NE(trace.str().find("OnFenceBreak"), std::string::npos) << "the clones burst the first fence";
+  int movingBefore = 0, fasterAfter = 0;
+  for (auto* ball : engine->FindAll<game::BallLaunchController>()) {
+    auto it = before.find(&ball->GetGameObject());
+    if (it == before.end() || it->second <= 2.5f) continue;  // at rest, or stopped dead this frame
+    ++movingBefore;
+    fasterAfter += glm::length(ball->GetComponent<Rigidbody>()->Velocity()) > 2 * it->second;
+  }
+  EXPECT_GE(movingBefore, 2) << "some balls are still moving when the fence bursts";
+  EXPECT_EQ(fasterAfter, movingBefore) << "every moving ball leaves the burst at least twice as fast";
 }

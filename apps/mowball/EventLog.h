@@ -1,0 +1,38 @@
+#pragma once
+// Reads the game's event trace as it is written: every line ("frame N Event argument") is kept as a
+// record for a player program, and passed on to a stream when the user asked for the trace.
+#include <ostream>
+#include <set>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace mowball {
+
+struct TracedEvent {
+  long frame = 0;
+  std::string name;      // OnFenceBreak, interface, button, camera, ...
+  std::string argument;  // the rest of the line
+};
+
+class EventLog final : public std::streambuf {
+ public:
+  /// `forward`: where the lines go on to (nullptr: nowhere); `ignored`: events not forwarded.
+  EventLog(std::ostream* forward, std::set<std::string, std::less<>> ignored)
+      : _forward(forward), _ignored(std::move(ignored)) {}
+  const std::vector<TracedEvent>& Events() const { return _events; }
+  /// Stops forwarding (a look-ahead copy of the game must not print).
+  void Silence() { _forward = nullptr; }
+
+ protected:
+  int overflow(int c) override;
+
+ private:
+  void EndLine();
+  std::ostream* _forward;
+  std::set<std::string, std::less<>> _ignored;
+  std::string _line;
+  std::vector<TracedEvent> _events;
+};
+
+}  // namespace mowball

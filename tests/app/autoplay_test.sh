@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The autoplay plays the shipped campaign: at full skill every course is won by its final fence, the
+# same seed gives the same table, and at skill 0 a course is lost by game over (its third failed
+# launch) and a course ends by the stall rule.
+set -uo pipefail
+mowball="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+table() {  # table NAME ARGS...: the autoplay's lines on a fresh store
+  local name="$1"; shift
+  "$mowball" --autoplay --store "$work/$name.db" "$@" > "$work/$name.out" 2>&1 || fail "autoplay $* exited $?"
+  grep -E '^(course|total)' "$work/$name.out" > "$work/$name.txt"
+}
+
+table best1 --seed 1
+table best2 --seed 1
+cat "$work/best1.txt"
+courses=$(grep -c '^course ' "$work/best1.txt")
+# every course of the build is played once, through the win panels' next buttons
+levels=$(( $(grep -o '"scenes/[^"]*"' "$here/../../assets/build.json" | wc -l) - 1 ))
+[[ $courses -eq $levels ]] || fail "the autoplay played $courses courses of the build's $levels"
+[[ $(grep -c '^course .*: won by final fence, launches [1-3],' "$work/best1.txt") -eq $courses ]] \
+  || fail "at full skill every course should be won by its final fence in at most three launches"
+grep -q "^total: courses $courses (won by final fence $courses, won by stall 0, lost by game over 0)" "$work/best1.txt" \
+  || fail "the total line should count $courses courses won by the final fence"
+diff "$work/best1.txt" "$work/best2.txt" > /dev/null || fail "the same seed gave two different tables"
+
+table random --seed 3 --autoplay-skill 0
+cat "$work/random.txt"
+lost=$(grep -m1 '^course .*: lost by game over, launches 3,' "$work/random.txt")
+[[ -n "$lost" ]] || fail "at skill 0 a course should be lost at its third failed launch"
+# the game-over panel's restart button plays the same course again
+grep -A1 -xF -- "$lost" "$work/random.txt" | tail -1 | grep -q "^${lost%%:*}:" || fail "a lost course should be played again after the restart"
+grep -q '^course .*: won by stall,' "$work/random.txt" || fail "at skill 0 with seed 3 a course should end by the stall rule"
+
+"$mowball" --autoplay --autoplay-skill 2 > "$work/bad.txt" 2>&1
+[[ $? -eq 2 ]] || fail "--autoplay-skill 2 should be refused"
+
+((failures)) && exit 1
+echo "autoplay: all checks passed"
