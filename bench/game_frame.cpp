@@ -185,8 +185,20 @@ void BM_GameFrame(benchmark::State& state) {
   const float dt = g.engine->GetTime().FixedDeltaTime();
   BareWorld bare(GroundHalfSize(n));
   for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), Vec3(0), dt);
-  double gameSeconds = 0, bareSeconds = 0;
   long frame = 0;
+  auto drive = [&] {
+    if (!rolling) return;
+    const Vec3 v = RollingVelocity(double(frame) * dt);
+    for (Rigidbody* rb : g.balls) rb->SetVelocity(v);
+    bare.SetVelocity(v);
+  };
+  // Three simulated seconds first: long enough for resting bodies to fall asleep where they may.
+  for (int i = 0; i < 150; ++i, ++frame) {
+    drive();
+    g.engine->Step(dt);
+    bare.Step(dt);
+  }
+  double gameSeconds = 0, bareSeconds = 0;
   for (auto _ : state) {
     if (rolling) {
       const Vec3 v = RollingVelocity(double(frame) * dt);
