@@ -83,6 +83,7 @@ class PhysicsWorld3D {
   struct Pair {
     Ref<Collider> a, b;
     bool trigger;
+    long seenInStep;  // the last step whose contacts held the pair
   };
 
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
@@ -92,8 +93,7 @@ class PhysicsWorld3D {
   long _stepCount = 0;
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
-  std::unordered_map<std::uint64_t, Pair> _pairs;
-  std::unordered_map<std::uint64_t, Pair> _current;
+  std::unordered_map<std::uint64_t, Pair> _pairs;  // touching pairs by collider numbers, kept from step to step
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
   // contacts in the same order whatever ran before it.
   std::uint32_t _nextColliderNumber = 1;
