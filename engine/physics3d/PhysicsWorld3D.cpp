@@ -269,7 +269,13 @@ std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, 
     bool firstOnly;
     std::vector<Collider*> found;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return !(firstOnly && !found.empty()) && ContactResultCallback::needsCollision(proxy);
+      if ((firstOnly && !found.empty()) || !ContactResultCallback::needsCollision(proxy)) return false;
+      // A candidate made of one collider that the filter turns away needs no exact test.
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const bool single = object->getUserIndex() == kColliderTag ||
+                          (object->getUserIndex() == kBodyTag &&
+                           static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
+      return !single || Accepts(Resolve(object, 0), mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
