@@ -24,7 +24,8 @@ bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
 
 PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity)
     : _dispatcher(std::make_unique<btCollisionDispatcher>(&configuration)),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
+      _pairCache(std::make_unique<PartnerPairCache>()),
+      _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
       _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
       _gravity(gravity) {
   _world->setGravity(ToBt(gravity));
