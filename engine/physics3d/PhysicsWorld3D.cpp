@@ -26,7 +26,7 @@ PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstr
     : _dispatcher(std::make_unique<btCollisionDispatcher>(&configuration)),
       _pairCache(std::make_unique<PartnerPairCache>()),
       _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
-      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
+      _world(std::make_unique<IndexedDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
       _gravity(gravity) {
   _world->setGravity(ToBt(gravity));
   // Static bounds are updated when a static collider moves, not on every step.

@@ -12,6 +12,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
+#include "engine/physics3d/IndexedDynamicsWorld.h"
 #include "engine/physics3d/PartnerPairCache.h"
 
 namespace engine {
@@ -90,7 +91,7 @@ class PhysicsWorld3D {
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
   std::unique_ptr<PartnerPairCache> _pairCache;  // before the broadphase, which uses it to the end
   std::unique_ptr<btBroadphaseInterface> _broadphase;
-  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::unique_ptr<IndexedDynamicsWorld> _world;
   Vec3 _gravity;
   long _stepCount = 0;
   std::vector<Rigidbody*> _bodies;
