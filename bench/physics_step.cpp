@@ -1,14 +1,15 @@
 // One fixed physics step with N rolling spheres on a ground box: the engine's 3D physics (sync,
 // step, write-back to transforms, contact pairs) against a bare Bullet world holding the same bodies.
-// After the table the program prints, for each N, engine time / bare time: the overhead of the engine
-// layer, measured in the same run (medians when run with --benchmark_repetitions).
+// Each iteration times both sides one after the other, so drift of the machine hits both alike; the
+// spheres roll in circles and stay on the ground. After the table the program prints, for each N,
+// `ratio engine-vs-bare N spheres: engine time / bare time` (medians with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -25,7 +26,9 @@ namespace {
 
 constexpr float kStep = 0.02f;
 
-// Sphere i sits on the ground on a grid and rolls along +X.
+float GroundSide(int n) { return std::ceil(std::sqrt(float(n))) * 1.5f + 20; }
+
+// Sphere i sits on the ground on a grid.
 void Place(int i, int n, float& x, float& z) {
   int side = int(std::ceil(std::sqrt(float(n))));
   x = float(i % side) * 1.5f - side * 0.75f;
@@ -33,53 +36,74 @@ void Place(int i, int n, float& x, float& z) {
 }
 
 
-void BM_BareBullet(benchmark::State& state) {
-  const int n = int(state.range(0));
-  btDefaultCollisionConfiguration config;
-  btCollisionDispatcher dispatcher(&config);
-  btDbvtBroadphase broadphase;
-  btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &config);
-  world.setGravity(btVector3(0, -9.81f, 0));
-  world.setForceUpdateAllAabbs(false);
-  float side = std::ceil(std::sqrt(float(n))) * 1.5f + 20;
-  btBoxShape groundShape(btVector3(side * 2, 0.5f, side * 2));
-  groundShape.setMargin(0);
-  btCollisionObject ground;
-  ground.setCollisionShape(&groundShape);
-  ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-  ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-  world.addCollisionObject(&ground, 2, 1 | 4 | 128);
-  btSphereShape sphere(0.5f);
-  btVector3 inertia;
-  sphere.calculateLocalInertia(1, inertia);
-  std::vector<std::unique_ptr<btRigidBody>> bodies;
-  for (int i = 0; i < n; ++i) {
-    float x, z;
-    Place(i, n, x, z);
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &sphere, inertia);
-    info.m_friction = 0.6f;
-    auto b = std::make_unique<btRigidBody>(info);
-    b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, 0.5f, z)));
-    b->setCcdMotionThreshold(0.25f);
-    b->setCcdSweptSphereRadius(0.4f);
-    b->setLinearVelocity(btVector3(3, 0, 0));
-    b->setDamping(0, 0.05f);
-    b->forceActivationState(DISABLE_DEACTIVATION);  // keep rolling for the whole run
-    world.addRigidBody(b.get(), 1, -1);
-    bodies.push_back(std::move(b));
+// A bare Bullet world holding a ground box and the spheres.
+class BareWorld {
+ public:
+  explicit BareWorld(int n)
+      : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config),
+        _groundShape(btVector3(GroundSide(n) * 2, 0.5f, GroundSide(n) * 2)), _sphere(0.5f) {
+    _world.setGravity(btVector3(0, -9.81f, 0));
+    _world.setForceUpdateAllAabbs(false);
+    _groundShape.setMargin(0);
+    _ground.setCollisionShape(&_groundShape);
+    _ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    _ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    _world.addCollisionObject(&_ground, 2, 1 | 4 | 128);
+    btVector3 inertia;
+    _sphere.calculateLocalInertia(1, inertia);
+    for (int i = 0; i < n; ++i) {
+      float x, z;
+      Place(i, n, x, z);
+      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &_sphere, inertia);
+      info.m_friction = 0.6f;
+      auto b = std::make_unique<btRigidBody>(info);
+      b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, 0.5f, z)));
+      b->setCcdMotionThreshold(0.25f);
+      b->setCcdSweptSphereRadius(0.4f);
+      b->setDamping(0, 0.05f);
+      _world.addRigidBody(b.get(), 1, -1);
+      _bodies.push_back(std::move(b));
+    }
   }
-  for (int i = 0; i < 10; ++i) world.stepSimulation(kStep, 0, kStep);
-  for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
-  state.SetItemsProcessed(state.iterations() * n);
+  ~BareWorld() {
+    for (auto& b : _bodies) _world.removeRigidBody(b.get());
+    _world.removeCollisionObject(&_ground);
+  }
+  void SetVelocity(Vec3 v) {
+    for (auto& b : _bodies) {
+      b->activate(true);
+      b->setLinearVelocity(btVector3(v.x, v.y, v.z));
+    }
+  }
+  void Step() { _world.stepSimulation(kStep, 0, kStep); }
+
+ private:
+  btDefaultCollisionConfiguration _config;
+  btCollisionDispatcher _dispatcher;
+  btDbvtBroadphase _broadphase;
+  btSequentialImpulseConstraintSolver _solver;
+  btDiscreteDynamicsWorld _world;
+  btBoxShape _groundShape;
+  btSphereShape _sphere;
+  btCollisionObject _ground;
+  std::vector<std::unique_ptr<btRigidBody>> _bodies;
+};
+
+// Both sides give every sphere this velocity before each step: it turns at 1 rad/s, so the spheres
+// roll in circles of 3 m and stay on the ground however long the run, and none of them sleeps.
+Vec3 RollingVelocity(long step) {
+  const double t = double(step) * kStep;
+  return Vec3(float(3 * std::cos(t)), 0, float(3 * std::sin(t)));
 }
 
-void BM_EngineFixedStep(benchmark::State& state) {
+// Each iteration times one engine step and one bare step, one after the other.
+void BM_PhysicsStep(benchmark::State& state) {
   const int n = int(state.range(0));
+  BareWorld bare(n);
   auto engine = CreateEngine();
   GameObject& ground = engine->CreateObject("ground");
   ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
-  float side = std::ceil(std::sqrt(float(n))) * 1.5f + 20;
+  const float side = GroundSide(n);
   ground.AddComponent<BoxCollider>().SetSize(Vec3(side * 4, 1, side * 4));
   std::vector<Rigidbody*> bodies;
   for (int i = 0; i < n; ++i) {
@@ -90,27 +114,41 @@ void BM_EngineFixedStep(benchmark::State& state) {
     o.AddComponent<SphereCollider>();
     auto& rb = o.AddComponent<Rigidbody>();
     rb.SetDrag(0);
-    rb.SetVelocity(Vec3(3, 0, 0));
     bodies.push_back(&rb);
   }
   Physics3D& physics = GetPhysics3D(*engine);
-  auto keepAwake = [&] {
-    for (Rigidbody* rb : bodies) rb->WakeUp();
+  long step = 0;
+  auto roll = [&] {
+    const Vec3 v = RollingVelocity(step++);
+    for (Rigidbody* rb : bodies) rb->SetVelocity(v);
+    bare.SetVelocity(v);
   };
-  for (int i = 0; i < 10; ++i) physics.OnFixedStep(kStep);
-  for (auto _ : state) {
+  for (int i = 0; i < 10; ++i) {
+    roll();
     physics.OnFixedStep(kStep);
-    state.PauseTiming();
-    keepAwake();  // the bare world's bodies never sleep either
-    state.ResumeTiming();
+    bare.Step();
   }
+  using Clock = std::chrono::steady_clock;
+  double engineSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    roll();
+    auto t0 = Clock::now();
+    physics.OnFixedStep(kStep);
+    auto t1 = Clock::now();
+    bare.Step();
+    auto t2 = Clock::now();
+    engineSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  const double iterations = double(state.iterations());
+  state.counters["engine_us"] = engineSeconds / iterations * 1e6;
+  state.counters["bare_us"] = bareSeconds / iterations * 1e6;
   state.SetItemsProcessed(state.iterations() * n);
 }
 
 }  // namespace
 
-BENCHMARK(BM_BareBullet)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EngineFixedStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 namespace {
 
 // Prints the usual table, then the engine-to-bare ratio for each sphere count.
@@ -120,24 +158,20 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
-      bool aggregate = r.run_type == Run::RT_Aggregate;
-      if (aggregate && r.aggregate_name != "median") continue;
-      std::string name = r.run_name.function_name;
-      std::string n = r.run_name.args;
-      _times[n][name] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      if (r.run_type != Run::RT_Aggregate && r.repetitions > 1) continue;
+      auto ours = r.counters.find("engine_us"), bare = r.counters.find("bare_us");
+      if (ours == r.counters.end() || bare == r.counters.end() || bare->second <= 0) continue;
+      _ratios.emplace_back(r.run_name.args, ours->second / bare->second);
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (auto& [n, byName] : _times) {
-      auto bare = byName.find("BM_BareBullet"), ours = byName.find("BM_EngineFixedStep");
-      if (bare != byName.end() && ours != byName.end() && bare->second > 0)
-        std::printf("ratio engine/bare, %s spheres: %.2f\n", n.c_str(), ours->second / bare->second);
-    }
+    for (auto& [n, ratio] : _ratios) std::printf("ratio engine-vs-bare %s spheres: %.2f\n", n.c_str(), ratio);
   }
 
  private:
-  std::map<std::string, std::map<std::string, double>> _times;  // by sphere count, then benchmark
+  std::vector<std::pair<std::string, double>> _ratios;  // by sphere count
 };
 
 }  // namespace

@@ -16,31 +16,29 @@ namespace {
 
 const Vec3 kDefaultGravity(0, -9.81f, 0);
 
-// Calls `call` on every enabled component of `object` that is still alive when its turn comes.
+// Calls `call` on every enabled component of `object` that is still alive when its turn comes;
+// `targets` is scratch space.
 template <class F>
-void ForEachLiveComponent(GameObject* object, F&& call) {
+void ForEachLiveComponent(GameObject* object, std::vector<Ref<Component>>& targets, F&& call) {
   if (!object) return;
-  std::vector<Ref<Component>> targets;
+  targets.clear();
   for (auto& c : object->Components()) targets.emplace_back(c.get());
   for (auto& ref : targets)
     if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) call(*c);
 }
 
-// The objects told about a contact of `self`: its own object, and its body's object when that differs.
-std::vector<Ref<GameObject>> Listeners(Collider& self) {
-  std::vector<Ref<GameObject>> out{Ref<GameObject>(&self.GetGameObject())};
-  if (Rigidbody* rb = self.AttachedRigidbody(); rb && &rb->GetGameObject() != &self.GetGameObject())
-    out.emplace_back(&rb->GetGameObject());
-  return out;
-}
-
 void Deliver(const PhysicsWorld3D::ContactEvent& e, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
-             Vec3 selfVelocity, Vec3 otherVelocity, Vec3 normal) {
+             Vec3 selfVelocity, Vec3 otherVelocity, Vec3 normal, std::vector<Ref<Component>>& targets) {
   Collider* self = selfRef.Get();
   Collider* other = otherRef.Get();
   if (!self || !other) return;
-  for (auto& objectRef : Listeners(*self)) {
-    ForEachLiveComponent(objectRef.Get(), [&](Component& c) {
+  // Told: the collider's own object, and its body's object when that differs.
+  const Ref<GameObject> own(&self->GetGameObject());
+  Ref<GameObject> bodyObject;
+  if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &self->GetGameObject())
+    bodyObject = Ref<GameObject>(&rb->GetGameObject());
+  for (const Ref<GameObject>* objectRef : {&own, static_cast<const Ref<GameObject>*>(&bodyObject)}) {
+    ForEachLiveComponent(objectRef->Get(), targets, [&](Component& c) {
       Collider* o = otherRef.Get();
       if (!o) return;
       if (e.trigger) {
@@ -134,10 +132,20 @@ void Physics3D::OnFixedStep(float step) { StepWorld(*_main, step); }
 
 void Physics3D::StepWorld(PhysicsWorld3D& world, float step) {
   // Contacts are delivered after the step, so callbacks may create, destroy and push bodies freely.
-  for (const auto& e : world.Step(step)) {
-    Deliver(e, e.a, e.b, e.velocityA, e.velocityB, e.normal);
-    Deliver(e, e.b, e.a, e.velocityB, e.velocityA, -e.normal);
+  const std::vector<PhysicsWorld3D::ContactEvent> events = world.Step(step);
+  if (events.empty()) return;
+  if (_deliveryLists.size() <= _deliveryDepth) _deliveryLists.resize(_deliveryDepth + 1);
+  std::vector<Ref<Component>>& targets = _deliveryLists[_deliveryDepth];
+  struct Nesting {
+    std::size_t& depth;
+    explicit Nesting(std::size_t& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(_deliveryDepth);
+  for (const auto& e : events) {
+    Deliver(e, e.a, e.b, e.velocityA, e.velocityB, e.normal, targets);
+    Deliver(e, e.b, e.a, e.velocityB, e.velocityA, -e.normal, targets);
   }
+  targets.clear();
 }
 
 void Physics3D::OnSceneCreated(Scene& scene) {

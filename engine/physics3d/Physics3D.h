@@ -1,6 +1,7 @@
 #pragma once
 // The 3D physics system: the main world shared by every ordinary scene, a world of its own for each
 // scene created with 3D local physics, ray and overlap queries, and the contact callbacks.
+#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
+#include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/runtime/EngineSystem.h"
 
@@ -17,6 +19,7 @@ class btSequentialImpulseConstraintSolver;
 namespace engine {
 
 class Collider;
+class Component;
 class Engine;
 class Physics3D;
 class PhysicsWorld3D;
@@ -88,6 +91,9 @@ class Physics3D : public EngineSystem {
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<PhysicsWorld3D> _main;
   std::map<const Scene*, std::unique_ptr<PhysicsWorld3D>> _local;
+  // Component lists reused by contact delivery, one per nesting level (a callback may step a world).
+  std::deque<std::vector<Ref<Component>>> _deliveryLists;  // a deque: growing keeps outer levels' lists in place
+  std::size_t _deliveryDepth = 0;
 };
 
 /// The engine's 3D physics system; throws std::logic_error when the engine has none installed.

@@ -24,8 +24,9 @@ bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
 
 PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity)
     : _dispatcher(std::make_unique<btCollisionDispatcher>(&configuration)),
-      _broadphase(std::make_unique<btDbvtBroadphase>()),
-      _world(std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
+      _pairCache(std::make_unique<PartnerPairCache>()),
+      _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
+      _world(std::make_unique<IndexedDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
       _gravity(gravity) {
   _world->setGravity(ToBt(gravity));
   // Static bounds are updated when a static collider moves, not on every step.
@@ -160,10 +161,11 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::Step(float step) {
 }
 
 std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
+  // Pairs persist from step to step: a pair still touching costs one look-up, only new and ended
+  // pairs make events.
   std::vector<ContactEvent> events;
-  _current.clear();
   const int count = _dispatcher->getNumManifolds();
-  _current.reserve(std::size_t(count));
+  std::size_t touching = 0;
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
     // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well
@@ -180,12 +182,20 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
       normal = -normal;
     }
     const std::uint64_t key = (std::uint64_t(a->_id) << 32) | b->_id;
-    auto [it, added] = _current.try_emplace(key, Pair{Ref<Collider>(a), Ref<Collider>(b), a->isTrigger || b->isTrigger});
-    if (!added || _pairs.count(key)) continue;
+    if (auto known = _pairs.find(key); known != _pairs.end()) {
+      if (known->second.seenInStep != _stepCount) {
+        known->second.seenInStep = _stepCount;
+        ++touching;
+      }
+      continue;
+    }
+    const bool trigger = a->isTrigger || b->isTrigger;
+    _pairs.emplace(key, Pair{Ref<Collider>(a), Ref<Collider>(b), trigger, _stepCount});
+    ++touching;
     ContactEvent e;
     e.a = a;
     e.b = b;
-    e.trigger = it->second.trigger;
+    e.trigger = trigger;
     e.enter = true;
     e.point = FromBt(p.getPositionWorldOnB());
     e.normal = normal;
@@ -193,8 +203,13 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
     if (Rigidbody* rb = b->AttachedRigidbody()) e.velocityB = rb->_preStepVelocity;
     events.push_back(e);
   }
-  for (auto& [key, pair] : _pairs) {
-    if (_current.count(key)) continue;
+  if (touching == _pairs.size()) return events;  // nothing ended
+  for (auto it = _pairs.begin(); it != _pairs.end();) {
+    Pair& pair = it->second;
+    if (pair.seenInStep == _stepCount) {
+      ++it;
+      continue;
+    }
     ContactEvent e;
     e.a = pair.a;
     e.b = pair.b;
@@ -205,8 +220,8 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
     if (Collider* b = pair.b.Get())
       if (Rigidbody* r = b->AttachedRigidbody()) e.velocityB = r->Velocity();
     events.push_back(e);
+    it = _pairs.erase(it);
   }
-  std::swap(_pairs, _current);
   return events;
 }
 
@@ -262,7 +277,13 @@ std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, 
     bool firstOnly;
     std::vector<Collider*> found;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      return !(firstOnly && !found.empty()) && ContactResultCallback::needsCollision(proxy);
+      if ((firstOnly && !found.empty()) || !ContactResultCallback::needsCollision(proxy)) return false;
+      // A candidate made of one collider that the filter turns away needs no exact test.
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      const bool single = object->getUserIndex() == kColliderTag ||
+                          (object->getUserIndex() == kBodyTag &&
+                           static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
+      return !single || Accepts(Resolve(object, 0), mask, triggers);
     }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {

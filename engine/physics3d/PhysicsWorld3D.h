@@ -12,6 +12,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
+#include "engine/physics3d/IndexedDynamicsWorld.h"
+#include "engine/physics3d/PartnerPairCache.h"
 
 namespace engine {
 
@@ -84,19 +86,20 @@ class PhysicsWorld3D {
   struct Pair {
     Ref<Collider> a, b;
     bool trigger;
+    long seenInStep;  // the last step whose contacts held the pair
   };
 
   std::unique_ptr<btCollisionDispatcher> _dispatcher;
+  std::unique_ptr<PartnerPairCache> _pairCache;  // before the broadphase, which uses it to the end
   std::unique_ptr<btBroadphaseInterface> _broadphase;
-  std::unique_ptr<btDiscreteDynamicsWorld> _world;
+  std::unique_ptr<IndexedDynamicsWorld> _world;
   Vec3 _gravity;
   long _stepCount = 0;
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
   int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them
-  std::unordered_map<std::uint64_t, Pair> _pairs;
-  std::unordered_map<std::uint64_t, Pair> _current;
+  std::unordered_map<std::uint64_t, Pair> _pairs;  // touching pairs by collider numbers, kept from step to step
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
   // contacts in the same order whatever ran before it.
   std::uint32_t _nextColliderNumber = 1;

@@ -189,17 +189,22 @@ Vec3 Rigidbody::Velocity() const { return _body ? FromBt(_body->getLinearVelocit
 void Rigidbody::SetVelocity(Vec3 v) {
   _velocity = v;
   if (!_body || isKinematic) return;
+  const btVector3 value = ToBt(v);
+  if (value == _body->getLinearVelocity()) return;  // a write that changes nothing wakes nothing
   _body->activate(true);
-  _body->setLinearVelocity(ToBt(v));
+  _body->setLinearVelocity(value);
 }
+
 
 Vec3 Rigidbody::AngularVelocity() const { return _body ? FromBt(_body->getAngularVelocity()) : _angularVelocity; }
 
 void Rigidbody::SetAngularVelocity(Vec3 v) {
   _angularVelocity = v;
   if (!_body || isKinematic) return;
+  const btVector3 value = ToBt(v);
+  if (value == _body->getAngularVelocity()) return;  // a write that changes nothing wakes nothing
   _body->activate(true);
-  _body->setAngularVelocity(ToBt(v));
+  _body->setAngularVelocity(value);
 }
 
 Vec3 Rigidbody::Position() const {

@@ -26,8 +26,14 @@ void RoutineScheduler::Start(Component& owner, Routine routine) {
   h.promise().runner = this;
   h.promise().id = entry->id;
   Entry& ref = *entry;
-  _entries.push_back(std::move(entry));
+  Add(std::move(entry));
   Resume(ref);
+}
+
+void RoutineScheduler::Add(std::unique_ptr<Entry> entry) {
+  _byId[entry->id] = entry.get();
+  _byOwner[entry->owner].push_back(entry.get());
+  _entries.push_back(std::move(entry));
 }
 
 void RoutineScheduler::CallLater(Component& owner, std::string operation, float delay) {
@@ -37,7 +43,7 @@ void RoutineScheduler::CallLater(Component& owner, std::string operation, float 
   entry->operation = std::move(operation);
   entry->wakeTime = _engine.GetTime().TimeSinceStart() + delay;
   entry->scheduledFrame = _engine.GetTime().FrameCount();
-  _entries.push_back(std::move(entry));
+  Add(std::move(entry));
 }
 
 void RoutineScheduler::Suspend(long id, float seconds) {
@@ -55,20 +61,25 @@ void RoutineScheduler::Resume(Entry& e) {
     std::exception_ptr error = e.handle.done() ? e.handle.promise().error : nullptr;
     e.handle.destroy();
     e.handle = {};
-    e.cancelled = true;
+    MarkCancelled(e);
     if (!_iterating) Compact();
     if (error) std::rethrow_exception(error);
   }
 }
 
 RoutineScheduler::Entry* RoutineScheduler::FindEntry(long id) {
-  for (auto& e : _entries)
-    if (e->id == id) return e.get();
-  return nullptr;
+  auto found = _byId.find(id);
+  return found == _byId.end() ? nullptr : found->second;
+}
+
+void RoutineScheduler::MarkCancelled(Entry& e) {
+  if (e.cancelled) return;
+  e.cancelled = true;
+  ++_cancelled;
 }
 
 void RoutineScheduler::Cancel(Entry& e) {
-  e.cancelled = true;
+  MarkCancelled(e);
   bool running = std::find(_runningStack.begin(), _runningStack.end(), e.id) != _runningStack.end();
   // A routine that is on the call stack right now is destroyed when it next suspends.
   if (e.handle && !running) {
@@ -78,14 +89,18 @@ void RoutineScheduler::Cancel(Entry& e) {
 }
 
 void RoutineScheduler::StopRoutines(const Component& owner) {
-  for (auto& e : _entries)
-    if (e->owner == &owner && e->handle && !e->cancelled) Cancel(*e);
+  auto found = _byOwner.find(&owner);
+  if (found == _byOwner.end()) return;
+  for (Entry* e : found->second)
+    if (e->handle && !e->cancelled) Cancel(*e);
   if (!_iterating && _runningStack.empty()) Compact();
 }
 
 void RoutineScheduler::CancelAll(const Component& owner) {
-  for (auto& e : _entries)
-    if (e->owner == &owner && !e->cancelled) Cancel(*e);
+  auto found = _byOwner.find(&owner);
+  if (found == _byOwner.end()) return;
+  for (Entry* e : found->second)
+    if (!e->cancelled) Cancel(*e);
   if (!_iterating && _runningStack.empty()) Compact();
 }
 
@@ -105,7 +120,7 @@ void RoutineScheduler::RunDue() {
       if (e->handle) {
         Resume(*e);
       } else {
-        e->cancelled = true;  // a delayed call runs once
+        MarkCancelled(*e);  // a delayed call runs once
         if (!_engine.GetRegistry().Invoke(*e->owner, e->operation))
           Log::Error("delayed call on '" + e->owner->GetGameObject().Name() + "': no operation named '" + e->operation + "'");
       }
@@ -119,8 +134,18 @@ void RoutineScheduler::RunDue() {
   Compact();
 }
 
-void RoutineScheduler::Compact() {
+void RoutineScheduler::Compact(bool force) {
+  if (_cancelled == 0 || (!force && _cancelled * 2 < _entries.size())) return;
+  for (auto& e : _entries) {
+    if (!e->cancelled || e->handle) continue;
+    _byId.erase(e->id);
+    auto owned = _byOwner.find(e->owner);
+    std::vector<Entry*>& list = owned->second;
+    list.erase(std::find(list.begin(), list.end(), e.get()));
+    if (list.empty()) _byOwner.erase(owned);
+  }
   std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->cancelled && !e->handle; });
+  _cancelled = std::size_t(std::count_if(_entries.begin(), _entries.end(), [](auto& e) { return e->cancelled; }));
 }
 
 std::size_t RoutineScheduler::PendingRoutines() const {

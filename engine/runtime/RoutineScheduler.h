@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -48,11 +49,18 @@ class RoutineScheduler final : public RoutineRunner {
   };
   void Resume(Entry& e);
   Entry* FindEntry(long id);
+  void Add(std::unique_ptr<Entry> entry);
   void Cancel(Entry& e);
-  void Compact();
+  /// Marks `e` cancelled (once) and counts it for compaction.
+  void MarkCancelled(Entry& e);
+  /// Drops finished and cancelled entries once they make up half the list (always when `force`).
+  void Compact(bool force = false);
 
   Engine& _engine;
   std::vector<std::unique_ptr<Entry>> _entries;  // stable addresses: routines may start routines
+  std::unordered_map<long, Entry*> _byId;
+  std::unordered_map<const Component*, std::vector<Entry*>> _byOwner;  // so stopping one owner's costs what it has
+  std::size_t _cancelled = 0;  // entries marked cancelled and still in the list
   long _nextId = 1;
   std::vector<long> _runningStack;  // routines on the call stack now (one may start another)
   bool _iterating = false;

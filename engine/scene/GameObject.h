@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -58,8 +59,15 @@ class GameObject final : public Object {
   /// First component of type T (or derived) on this object, or nullptr.
   template <class T>
   T* GetComponent() const {
-    for (auto& c : _components)
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    for (auto& c : _components) {
+      if constexpr (std::is_final_v<T>) {
+        // No class derives from T: comparing the exact type is enough, and cheaper than a cast.
+        const Component& component = *c;
+        if (typeid(component) == typeid(T)) return static_cast<T*>(c.get());
+      } else if (auto* t = dynamic_cast<T*>(c.get())) {
+        return t;
+      }
+    }
     return nullptr;
   }
   template <class T>

@@ -68,7 +68,10 @@ void ObjectModel::RemoveRoot(GameObject& object) {
   Scene* s = object._scene;
   if (!s) return;
   auto& roots = s->_roots;
-  auto it = std::find(roots.begin(), roots.end(), &object);
+  // A root's sibling index is its place in the list: no search.
+  const auto place = std::size_t(object._transform->_siblingIndex);
+  auto it = place < roots.size() && roots[place] == &object ? roots.begin() + std::ptrdiff_t(place)
+                                                            : std::find(roots.begin(), roots.end(), &object);
   if (it == roots.end()) return;
   for (auto after = roots.erase(it); after != roots.end(); ++after) --(*after)->_transform->_siblingIndex;
 }

@@ -91,7 +91,7 @@ class EventsManager : public engine::Behaviour {
  private:
   /// Traces the raise when tracing is on, then calls the handlers.
   template <class... Args>
-  void Raise(const GameEvent<Args...>& event, std::type_identity_t<Args>... args) {
+  void Raise(GameEvent<Args...>& event, std::type_identity_t<Args>... args) {
     Trace(event.Name(), args...);
     event.Invoke(args...);
   }

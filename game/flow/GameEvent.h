@@ -1,10 +1,11 @@
 #pragma once
-// One event of the hub: its name and an immutable list of handlers, each a (target component,
-// operation) pair. Subscribing and unsubscribing install a new list; a raise walks the list it started
-// with, so handlers added or removed during a raise take effect from the next raise. Raising allocates
-// nothing.
+// One event of the hub: its name and a list of handlers, each a (target component, operation) pair.
+// A raise calls the list as it stood when the raise began, so handlers added or removed during a raise
+// take effect from the next raise. Subscribing and unsubscribing cost what one handler costs, not the
+// list's length, and raising allocates nothing.
 #include <algorithm>
-#include <memory>
+#include <limits>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Component.h"
@@ -52,44 +53,88 @@ class GameEvent final : public GameEventBase {
   /// Appends (target, Op) at the end of the list.
   template <auto Op, class T>
   void Subscribe(T& target) {
-    auto next = std::make_shared<List>(*_handlers);
-    next->push_back({engine::Ref<engine::Component>(&target), &Call<Op, T>});
-    _handlers = std::move(next);
+    Compact();
+    engine::Component* component = &target;
+    _byTarget[component].push_back(_handlers.size());
+    _handlers.push_back({engine::Ref<engine::Component>(component), &Call<Op, T>, kLive});
+    ++_live;
   }
   /// Removes the last handler equal to (target, Op); nothing changes when there is none.
   template <auto Op, class T>
   void Unsubscribe(T& target) {
-    const List& current = *_handlers;
-    for (std::size_t i = current.size(); i-- > 0;) {
-      if (current[i].call == &Call<Op, T> && current[i].target.Get() == &target) {
-        auto next = std::make_shared<List>(current);
-        next->erase(next->begin() + std::ptrdiff_t(i));
-        _handlers = std::move(next);
-        return;
-      }
+    auto found = _byTarget.find(static_cast<engine::Component*>(&target));
+    if (found == _byTarget.end()) return;
+    std::vector<std::size_t>& indices = found->second;
+    for (std::size_t k = indices.size(); k-- > 0;) {
+      Handler& h = _handlers[indices[k]];
+      if (h.call != &Call<Op, T> || h.target.Get() != &target) continue;
+      h.removedInRaise = _raiseCount;
+      --_live;
+      indices.erase(indices.begin() + std::ptrdiff_t(k));
+      if (indices.empty()) _byTarget.erase(found);
+      Compact();
+      return;
     }
   }
-  /// Calls every handler of the current list, in subscription order. A handler whose component has
-  /// been destroyed is skipped.
-  void Invoke(Args... args) const {
-    std::shared_ptr<const List> snapshot = _handlers;
-    for (const Handler& h : *snapshot)
+  /// Calls every handler of the list as it stood when the raise began, in subscription order: one
+  /// added during the raise waits for the next raise, one removed during it is still called. A
+  /// handler whose component has been destroyed is skipped.
+  void Invoke(Args... args) {
+    const std::size_t count = _handlers.size();
+    const long raise = ++_raiseCount;
+    RaiseScope scope(_raising);
+    // By index: handlers subscribed meanwhile may move the list.
+    for (std::size_t i = 0; i < count; ++i) {
+      const Handler& h = _handlers[i];
+      if (h.removedInRaise < raise) continue;
       if (engine::Component* c = h.target.Get()) h.call(*c, args...);
+    }
   }
-  std::size_t Count() const override { return _handlers->size(); }
-  void Clear() override { _handlers = std::make_shared<const List>(); }
+  std::size_t Count() const override { return _live; }
+  void Clear() override {
+    for (Handler& h : _handlers)
+      if (h.removedInRaise == kLive) h.removedInRaise = _raiseCount;
+    _byTarget.clear();
+    _live = 0;
+    Compact();
+  }
 
  private:
+  // A live handler's removal mark: later than every raise.
+  static constexpr long kLive = std::numeric_limits<long>::max();
   struct Handler {
     engine::Ref<engine::Component> target;
     void (*call)(engine::Component&, Args...);
+    // The count of raises begun when the handler was removed (kLive while it is subscribed): the
+    // raises begun up to then still call it.
+    long removedInRaise;
   };
-  using List = std::vector<Handler>;
+  struct RaiseScope {
+    explicit RaiseScope(int& depth) : _depth(depth) { ++_depth; }
+    ~RaiseScope() { --_depth; }
+    RaiseScope(const RaiseScope&) = delete;
+    RaiseScope& operator=(const RaiseScope&) = delete;
+    int& _depth;
+  };
   template <auto Op, class T>
   static void Call(engine::Component& c, Args... args) {
     (static_cast<T&>(c).*Op)(args...);
   }
-  std::shared_ptr<const List> _handlers = std::make_shared<const List>();
+  // Drops removed handlers once they outnumber the live ones, never while a raise walks the list.
+  void Compact() {
+    const std::size_t removed = _handlers.size() - _live;
+    if (_raising > 0 || removed == 0 || removed < _live) return;
+    std::erase_if(_handlers, [](const Handler& h) { return h.removedInRaise != kLive; });
+    _byTarget.clear();
+    for (std::size_t i = 0; i < _handlers.size(); ++i)
+      if (engine::Component* c = _handlers[i].target.Get()) _byTarget[c].push_back(i);
+  }
+
+  std::vector<Handler> _handlers;  // in subscription order, removed ones included until compacted
+  std::unordered_map<const engine::Component*, std::vector<std::size_t>> _byTarget;  // live handlers' places
+  std::size_t _live = 0;
+  long _raiseCount = 0;
+  int _raising = 0;
 };
 
 }  // namespace game

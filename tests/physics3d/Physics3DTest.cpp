@@ -243,6 +243,19 @@ TEST_F(Physics3DTest, WritingTheTransformTeleportsASleepingBody) {
   EXPECT_GT(rb.Velocity().x, 0.8f);  // friction with the ground takes a little
 }
 
+TEST_F(Physics3DTest, AVelocityWriteThatChangesNothingLeavesTheBodyAsleep) {
+  Ground();
+  Rigidbody& rb = Ball(Vec3(0, 0.5f, 0));
+  Run(150);
+  ASSERT_TRUE(rb.IsSleeping());
+  // What a stopping ball writes every frame: zero on a body already at rest.
+  rb.SetVelocity(Vec3(0));
+  rb.SetAngularVelocity(Vec3(0));
+  EXPECT_TRUE(rb.IsSleeping());
+  rb.SetAngularVelocity(Vec3(0, 0.5f, 0));
+  EXPECT_FALSE(rb.IsSleeping());
+}
+
 TEST_F(Physics3DTest, GravityReachesSleepingBodiesAndSurvivesSceneLoads) {
   engine->GetScenes().SetBuildList({{"a", "", [](Engine&, Scene&) {}}, {"b", "", [](Engine&, Scene&) {}}});
   engine->Start();

@@ -1,0 +1,349 @@
+// The frame cost of the game beside bare Bullet, measured fairly: each iteration times one game frame
+// and one bare Bullet step of the same bodies, one after the other, so both sides see the same machine.
+//
+// BM_GameFrame/<balls>/<rolling>: a course scene loaded through the scene loader (the hub, the
+//   interface event system, a canvas, the camera follower and rig, a ground box) holding N balls made
+//   from templates/ball.json on a grid. The game side runs Engine::Step of one fixed step (ball
+//   controllers, ground checks, follower, interface, physics and its contacts, render data); the bare
+//   side steps a Bullet world holding a ground box and N spheres with the same mass, radius, friction,
+//   damping and sweep settings. Resting: the balls start still and may fall asleep on both sides.
+//   Rolling: before each frame both sides give every ball the same velocity, turning at 1 rad/s, so
+//   the balls roll in small circles and stay on the ground however long the run.
+// BM_ClonerBurst/<clones>: the frame after a cloner's burst. The clones are made as a cloner makes
+//   them (the clone template, inside a disc of the cloner's default spawn radius, each launched along
+//   +Z at twice the default force), then one game frame is timed against one bare step of spheres at
+//   the same places with the same velocities. Every iteration builds its scene afresh, untimed.
+//
+// BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
+//
+// After the table the program prints `ratio <case>: <value>` (game time / bare time) for every case,
+// medians when run with --benchmark_repetitions. Run: build/bin/bench_game_frame (see bench/README.md).
+#include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/EngineModules.h"
+#include "engine/data/SceneFile.h"
+#include "engine/data/TemplateLibrary.h"
+#include "engine/physics3d/Physics3D.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/runtime/Engine.h"
+#include "engine/store/KeyValueStore.h"
+#include "game/GameComponents.h"
+
+using namespace engine;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr float kSpacing = 1.5f;
+constexpr float kBallRadius = 0.5f;
+constexpr float kBallDrag = 0.1f;          // as in templates/ball.json
+constexpr float kClonerSpawnRadius = 0.3f;  // the cloner's default
+constexpr float kClonerForce = 5;           // the cloner's default
+
+std::string AssetRoot() { return std::string(MOWBALL_SOURCE_DIR) + "/assets"; }
+
+float GroundHalfSize(int balls) { return std::ceil(std::sqrt(float(balls))) * kSpacing * 0.5f + 20; }
+
+Vec3 GridPlace(int i, int n) {
+  const int side = int(std::ceil(std::sqrt(float(n))));
+  const float half = float(side - 1) * kSpacing * 0.5f;
+  return Vec3(float(i % side) * kSpacing - half, kBallRadius, float(i / side) * kSpacing - half);
+}
+
+// A course scene file with the game's frame machinery and `balls` balls on a grid (the first one the
+// closest ball, idle, as a course's start ball is).
+std::string WriteCourse(int balls) {
+  const float half = GroundHalfSize(balls);
+  std::ostringstream s;
+  s << R"({"objects": [
+  {"id": "events", "name": "Events", "components": [{"type": "EventsManager"}]},
+  {"id": "eventSystem", "name": "Event System", "components": [{"type": "EventSystem"}]},
+  {"id": "ground", "name": "Ground", "layer": 6, "transform": {"position": [0, -0.5, 0], "scale": [)"
+    << half * 2 << ", 1, " << half * 2 << R"(]},
+   "components": [{"type": "BoxCollider"}, {"type": "MeshRenderer", "fields": {"primitive": 1}}]},
+  {"id": "follower", "name": "Camera Follower", "transform": {"position": [0, 0.5, 0]},
+   "components": [{"type": "Follower", "fields": {"speed": 20, "stopVelocity": 0.3}}],
+   "children": [{"id": "followCamera", "name": "Follow Camera", "transform": {"position": [0, 7, -10]},
+                 "components": [{"type": "VirtualCamera", "fields": {"priority": 1}}]}]},
+  {"id": "mainCamera", "name": "Main Camera", "tag": "MainCamera", "transform": {"position": [0, 7.5, -10]},
+   "components": [{"type": "Camera"}, {"type": "VirtualCameraRig"}]},
+  {"id": "interface", "name": "Interface", "components": [{"type": "RectTransform"}, {"type": "Canvas"}],
+   "children": [{"id": "money", "name": "Money", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "0"}}]}]})";
+  for (int i = 0; i < balls; ++i) {
+    const Vec3 p = GridPlace(i, balls);
+    s << ",\n  {\"instance\": \"templates/ball.json\", \"id\": \"ball" << i << "\", \"name\": \"Ball\", "
+      << "\"transform\": {\"position\": [" << p.x << ", " << p.y << ", " << p.z << "]}";
+    if (i == 0)
+      s << R"(, "overrides": {"ball": {"BallLaunchController": {"isClosestBall": true, "_isIdle": true}, "BallIdentifier": {"isInLevel": true}}})";
+    s << "}";
+  }
+  s << "\n]}\n";
+  const std::string path = (std::filesystem::temp_directory_path() /
+                            ("mowball_bench_course_" + std::to_string(balls) + ".json")).string();
+  std::ofstream(path) << s.str();
+  return path;
+}
+
+struct Game {
+  std::unique_ptr<Engine> engine;
+  std::vector<Rigidbody*> balls;
+};
+
+Game LoadGame(int balls) {
+  Game g;
+  g.engine = CreateEngine();
+  game::RegisterGameComponents(g.engine->GetRegistry());
+  g.engine->SetStore(OpenMemoryStore());
+  g.engine->Start();
+  SceneLoadOptions options;
+  options.assetRoot = AssetRoot();
+  LoadSceneFile(*g.engine, g.engine->GetScenes().ActiveScene(), WriteCourse(balls), options);
+  for (Rigidbody* rb : g.engine->FindAll<Rigidbody>()) g.balls.push_back(rb);
+  return g;
+}
+
+// A bare Bullet world of a ground box and spheres made like the engine's ball bodies.
+class BareWorld {
+ public:
+  explicit BareWorld(float groundHalf)
+      : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config),
+        _groundShape(btVector3(groundHalf, 0.5f, groundHalf)), _sphere(kBallRadius) {
+    _world.setGravity(btVector3(0, -9.81f, 0));
+    _world.setForceUpdateAllAabbs(false);
+    _groundShape.setMargin(0);
+    _ground.setCollisionShape(&_groundShape);
+    _ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
+    _ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+    _ground.setFriction(0.6f);
+    _world.addCollisionObject(&_ground, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+  }
+  ~BareWorld() {
+    for (auto& b : _bodies) _world.removeRigidBody(b.get());
+    _world.removeCollisionObject(&_ground);
+  }
+
+  void AddBall(Vec3 p, Vec3 velocity, float dt) {
+    btVector3 inertia;
+    _sphere.calculateLocalInertia(1, inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &_sphere, inertia);
+    info.m_friction = 0.6f;
+    auto b = std::make_unique<btRigidBody>(info);
+    b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
+    b->setCcdMotionThreshold(kBallRadius * 0.5f);
+    b->setCcdSweptSphereRadius(kBallRadius * 0.8f);
+    b->setAngularFactor(0);  // the ball template freezes rotation
+    const float damping = std::clamp(1.0f - std::pow(1.0f + kBallDrag * dt, -1.0f / dt), 0.0f, 1.0f);
+    b->setDamping(damping, 0);
+    b->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
+    _world.addRigidBody(b.get());
+    _bodies.push_back(std::move(b));
+  }
+  void SetVelocity(Vec3 v) {
+    for (auto& b : _bodies) {
+      b->activate(true);
+      b->setLinearVelocity(btVector3(v.x, v.y, v.z));
+    }
+  }
+  void Step(float dt) { _world.stepSimulation(dt, 0, dt); }
+  int Awake() const {
+    int n = 0;
+    for (auto& b : _bodies) n += b->isActive();
+    return n;
+  }
+
+ private:
+  btDefaultCollisionConfiguration _config;
+  btCollisionDispatcher _dispatcher;
+  btDbvtBroadphase _broadphase;
+  btSequentialImpulseConstraintSolver _solver;
+  btDiscreteDynamicsWorld _world;
+  btBoxShape _groundShape;
+  btSphereShape _sphere;
+  btCollisionObject _ground;
+  std::vector<std::unique_ptr<btRigidBody>> _bodies;
+};
+
+Vec3 RollingVelocity(double t) { return Vec3(3 * std::cos(t), 0, 3 * std::sin(t)); }
+
+void BM_GameFrame(benchmark::State& state) {
+  const int n = int(state.range(0));
+  const bool rolling = state.range(1) != 0;
+  Game g = LoadGame(n);
+  const float dt = g.engine->GetTime().FixedDeltaTime();
+  BareWorld bare(GroundHalfSize(n));
+  for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), Vec3(0), dt);
+  long frame = 0;
+  auto drive = [&] {
+    if (!rolling) return;
+    const Vec3 v = RollingVelocity(double(frame) * dt);
+    for (Rigidbody* rb : g.balls) rb->SetVelocity(v);
+    bare.SetVelocity(v);
+  };
+  // Three simulated seconds first: long enough for resting bodies to fall asleep where they may.
+  for (int i = 0; i < 150; ++i, ++frame) {
+    drive();
+    g.engine->Step(dt);
+    bare.Step(dt);
+  }
+  double gameSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    if (rolling) {
+      const Vec3 v = RollingVelocity(double(frame) * dt);
+      for (Rigidbody* rb : g.balls) rb->SetVelocity(v);
+      bare.SetVelocity(v);
+    }
+    ++frame;
+    auto t0 = Clock::now();
+    g.engine->Step(dt);
+    auto t1 = Clock::now();
+    bare.Step(dt);
+    auto t2 = Clock::now();
+    gameSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+  }
+  int awake = 0;
+  for (Rigidbody* rb : g.balls) awake += !rb->IsSleeping();
+  const double iterations = double(state.iterations());
+  state.counters["game_us"] = gameSeconds / iterations * 1e6;
+  state.counters["bare_us"] = bareSeconds / iterations * 1e6;
+  state.counters["awake_game"] = awake;
+  state.counters["awake_bare"] = bare.Awake();
+  state.SetLabel(std::to_string(n) + (rolling ? " balls rolling" : " balls resting"));
+}
+
+void BM_ClonerBurst(benchmark::State& state) {
+  const int clones = int(state.range(0));
+  double gameSeconds = 0, bareSeconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Game g = LoadGame(1);
+    const float dt = g.engine->GetTime().FixedDeltaTime();
+    for (int i = 0; i < 5; ++i) g.engine->Step(dt);
+    GameObject& clone = TemplateLibrary::Of(*g.engine).Load("templates/clone.json", AssetRoot());
+    const Vec3 cloner(0, kBallRadius, 10);
+    std::vector<Rigidbody*> made;
+    for (int i = 0; i < clones; ++i) {
+      const Vec3 r = g.engine->GetRandom().InsideUnitSphere();
+      const Vec3 spawn(cloner.x + r.x * kClonerSpawnRadius, cloner.y, cloner.z + r.z * kClonerSpawnRadius);
+      GameObject& ball = g.engine->Instantiate(clone, spawn, IdentityQuat());
+      if (auto* body = ball.GetComponent<Rigidbody>()) {
+        body->AddForce(Vec3(0, 0, 2 * kClonerForce), ForceMode::VelocityChange);
+        made.push_back(body);
+      }
+    }
+    BareWorld bare(GroundHalfSize(1));
+    for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), rb->Velocity(), dt);
+    for (Rigidbody* rb : made) bare.AddBall(rb->Position(), rb->Velocity(), dt);
+    state.ResumeTiming();
+    auto t0 = Clock::now();
+    g.engine->Step(dt);
+    auto t1 = Clock::now();
+    bare.Step(dt);
+    auto t2 = Clock::now();
+    gameSeconds += std::chrono::duration<double>(t1 - t0).count();
+    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    state.PauseTiming();
+    g = Game{};
+    state.ResumeTiming();
+  }
+  const double iterations = double(state.iterations());
+  state.counters["game_us"] = gameSeconds / iterations * 1e6;
+  state.counters["bare_us"] = bareSeconds / iterations * 1e6;
+  state.SetLabel(std::to_string(clones) + " clones");
+}
+
+// Loading and tearing down a course of 200 balls and one of 2,000, alternating; the ratios show how
+// both grow with the number of balls (linear growth gives 10).
+void BM_LoadAndTearDown(benchmark::State& state) {
+  const int small = 200, large = 2000;
+  const std::string smallPath = WriteCourse(small), largePath = WriteCourse(large);
+  double load[2] = {0, 0}, teardown[2] = {0, 0};
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      auto engine = CreateEngine();
+      game::RegisterGameComponents(engine->GetRegistry());
+      engine->SetStore(OpenMemoryStore());
+      engine->Start();
+      SceneLoadOptions options;
+      options.assetRoot = AssetRoot();
+      auto t0 = Clock::now();
+      LoadSceneFile(*engine, engine->GetScenes().ActiveScene(), k == 0 ? smallPath : largePath, options);
+      engine->Step(engine->GetTime().FixedDeltaTime());
+      auto t1 = Clock::now();
+      engine.reset();
+      auto t2 = Clock::now();
+      load[k] += std::chrono::duration<double>(t1 - t0).count();
+      teardown[k] += std::chrono::duration<double>(t2 - t1).count();
+    }
+  }
+  const double iterations = double(state.iterations());
+  state.counters["load_200_ms"] = load[0] / iterations * 1e3;
+  state.counters["load_2000_ms"] = load[1] / iterations * 1e3;
+  state.counters["teardown_200_ms"] = teardown[0] / iterations * 1e3;
+  state.counters["teardown_2000_ms"] = teardown[1] / iterations * 1e3;
+}
+
+}  // namespace
+
+BENCHMARK(BM_LoadAndTearDown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GameFrame)
+    ->ArgsProduct({{10, 100, 1000, 2000}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
+BENCHMARK(BM_ClonerBurst)->Arg(12)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+namespace {
+
+// Prints the usual table, then one ratio per case (medians when run with --benchmark_repetitions).
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      if (r.run_type != Run::RT_Aggregate && r.repetitions > 1) continue;
+      auto ratio = [&](const char* name, const char* of, const char* to) {
+        auto a = r.counters.find(of), b = r.counters.find(to);
+        if (a != r.counters.end() && b != r.counters.end() && b->second > 0) _ratios.emplace_back(name, a->second / b->second);
+      };
+      ratio("load 2000-vs-200 balls", "load_2000_ms", "load_200_ms");
+      ratio("teardown 2000-vs-200 balls", "teardown_2000_ms", "teardown_200_ms");
+      auto game = r.counters.find("game_us"), bare = r.counters.find("bare_us");
+      if (game == r.counters.end() || bare == r.counters.end() || bare->second <= 0) continue;
+      const std::string kind = r.run_name.function_name == "BM_ClonerBurst" ? "frame-after-burst" : "game-vs-bare";
+      _ratios.emplace_back(kind + " " + r.report_label, game->second / bare->second);
+    }
+  }
+  void Finalize() override {
+    ConsoleReporter::Finalize();
+    for (auto& [name, ratio] : _ratios) std::printf("ratio %s: %.2f\n", name.c_str(), ratio);
+  }
+
+ private:
+  std::vector<std::pair<std::string, double>> _ratios;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
+}
