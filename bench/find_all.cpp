@@ -9,13 +9,14 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/EngineModules.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
+
+#include "RatioReporter.h"
 
 using namespace engine;
 
@@ -99,38 +100,10 @@ void BM_FindAllSmallAndLarge(benchmark::State& state) {
 BENCHMARK(BM_FindAllCameras)->Arg(10000);
 BENCHMARK(BM_FindAllSmallAndLarge);
 
-namespace {
-
-// Prints the usual table, then the ratios (medians when run with --benchmark_repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      for (auto& [name, counter] : r.counters) _counters[name] = counter;
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (_counters.count("index_ns") && _counters["walk_ns"] > 0)
-      std::printf("ratio findall-index-vs-walk: %.4f\n", _counters["index_ns"] / _counters["walk_ns"]);
-    if (_counters.count("large_ns") && _counters["small_ns"] > 0)
-      std::printf("ratio findall-index-10000-vs-10-objects: %.2f\n", _counters["large_ns"] / _counters["small_ns"]);
-  }
-
- private:
-  std::map<std::string, double> _counters;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  using bench::RatioReporter;
+  return bench::RunWithRatios(argc, argv, [](const RatioReporter::Run& r, std::vector<RatioReporter::Ratio>& out) {
+    RatioReporter::Add(out, r, "findall-index-vs-walk", "index_ns", "walk_ns", 4);
+    RatioReporter::Add(out, r, "findall-index-10000-vs-10-objects", "large_ns", "small_ns");
+  });
 }

@@ -26,7 +26,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -40,6 +39,8 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
+
+#include "RatioReporter.h"
 
 using namespace engine;
 
@@ -305,45 +306,12 @@ BENCHMARK(BM_GameFrame)
     ->MinTime(2.0);
 BENCHMARK(BM_ClonerBurst)->Arg(12)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-namespace {
-
-// Prints the usual table, then one ratio per case (medians when run with --benchmark_repetitions).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.run_type != Run::RT_Aggregate && r.repetitions > 1) continue;
-      auto ratio = [&](const char* name, const char* of, const char* to) {
-        auto a = r.counters.find(of), b = r.counters.find(to);
-        if (a != r.counters.end() && b != r.counters.end() && b->second > 0) _ratios.emplace_back(name, a->second / b->second);
-      };
-      ratio("load 2000-vs-200 balls", "load_2000_ms", "load_200_ms");
-      ratio("teardown 2000-vs-200 balls", "teardown_2000_ms", "teardown_200_ms");
-      auto game = r.counters.find("game_us"), bare = r.counters.find("bare_us");
-      if (game == r.counters.end() || bare == r.counters.end() || bare->second <= 0) continue;
-      const std::string kind = r.run_name.function_name == "BM_ClonerBurst" ? "frame-after-burst" : "game-vs-bare";
-      _ratios.emplace_back(kind + " " + r.report_label, game->second / bare->second);
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (auto& [name, ratio] : _ratios) std::printf("ratio %s: %.2f\n", name.c_str(), ratio);
-  }
-
- private:
-  std::vector<std::pair<std::string, double>> _ratios;
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  using bench::RatioReporter;
+  return bench::RunWithRatios(argc, argv, [](const RatioReporter::Run& r, std::vector<RatioReporter::Ratio>& out) {
+    RatioReporter::Add(out, r, "load 2000-vs-200 balls", "load_2000_ms", "load_200_ms");
+    RatioReporter::Add(out, r, "teardown 2000-vs-200 balls", "teardown_2000_ms", "teardown_200_ms");
+    const std::string kind = r.run_name.function_name == "BM_ClonerBurst" ? "frame-after-burst" : "game-vs-bare";
+    RatioReporter::Add(out, r, kind + " " + r.report_label, "game_us", "bare_us");
+  });
 }

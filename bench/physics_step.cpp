@@ -20,6 +20,8 @@
 #include "engine/physics3d/SphereCollider.h"
 #include "engine/runtime/Engine.h"
 
+#include "RatioReporter.h"
+
 using namespace engine;
 
 namespace {
@@ -149,38 +151,9 @@ void BM_PhysicsStep(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
-namespace {
-
-// Prints the usual table, then the engine-to-bare ratio for each sphere count.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
-      if (r.run_type != Run::RT_Aggregate && r.repetitions > 1) continue;
-      auto ours = r.counters.find("engine_us"), bare = r.counters.find("bare_us");
-      if (ours == r.counters.end() || bare == r.counters.end() || bare->second <= 0) continue;
-      _ratios.emplace_back(r.run_name.args, ours->second / bare->second);
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (auto& [n, ratio] : _ratios) std::printf("ratio engine-vs-bare %s spheres: %.2f\n", n.c_str(), ratio);
-  }
-
- private:
-  std::vector<std::pair<std::string, double>> _ratios;  // by sphere count
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  using bench::RatioReporter;
+  return bench::RunWithRatios(argc, argv, [](const RatioReporter::Run& r, std::vector<RatioReporter::Ratio>& out) {
+    RatioReporter::Add(out, r, "engine-vs-bare " + r.run_name.args + " spheres", "engine_us", "bare_us");
+  });
 }
