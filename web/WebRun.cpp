@@ -20,6 +20,7 @@
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneLoadError.h"
 #include "engine/runtime/Engine.h"
+#include "engine/store/KeyValueStore.h"
 #include "render_gl/Renderer.h"
 
 namespace mowball {
@@ -81,8 +82,10 @@ void FitCanvas(PageGame& g) {
 
 void Finish(PageGame& g) {
   emscripten_cancel_main_loop();
+  char money[32];
+  std::snprintf(money, sizeof money, "%.2f", double(g.engine->GetStore().GetFloat("playerMoney", 0)));
   *g.out << "mowball web: " << g.engine->GetTime().FrameCount() << " frames, scene "
-         << g.engine->GetScenes().ActiveScene().Name() << "\n";
+         << g.engine->GetScenes().ActiveScene().Name() << ", money " << money << "\n";
   g.out->flush();
   EM_ASM({ Module.mowballFinished(); });
 }
