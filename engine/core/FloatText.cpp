@@ -35,7 +35,11 @@ std::string FloatTextPortable(float value) {
 
   std::string fixed;
   if (exponent < 0) fixed = "0." + std::string(std::size_t(-exponent - 1), '0') + digits;
-  else if (count - 1 <= exponent) fixed = digits + std::string(std::size_t(exponent - (count - 1)), '0');
+  else if (count - 1 <= exponent) {
+    // A whole number in fixed form shows all its digits, as the float holds them: 123456792, not 123456790.
+    std::snprintf(buf, sizeof buf, "%.0f", double(std::fabs(value)));
+    fixed = buf;
+  }
   else fixed = digits.substr(0, std::size_t(exponent + 1)) + "." + digits.substr(std::size_t(exponent + 1));
 
   return sign + (scientific.size() < fixed.size() ? scientific : fixed);
