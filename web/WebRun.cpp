@@ -7,8 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "GameSetup.h"
 #include "HeadlessRun.h"
@@ -59,6 +61,7 @@ struct PageGame {
   double backlog = 0;
   double last = 0;
   bool firstFrameDrawn = false;
+  std::vector<double> frameWork;  // a fixed-length run: milliseconds of stepping and drawing per frame
 };
 
 // The one game of the page; the browser's main loop calls Frame on it.
@@ -86,6 +89,14 @@ void Finish(PageGame& g) {
   std::snprintf(money, sizeof money, "%.2f", double(g.engine->GetStore().GetFloat("playerMoney", 0)));
   *g.out << "mowball web: " << g.engine->GetTime().FrameCount() << " frames, scene "
          << g.engine->GetScenes().ActiveScene().Name() << ", money " << money << "\n";
+  if (!g.frameWork.empty()) {
+    std::vector<double> sorted = g.frameWork;
+    std::sort(sorted.begin(), sorted.end());
+    char line[96];
+    std::snprintf(line, sizeof line, "mowball web: frame work median %.2f ms over %zu frames", sorted[sorted.size() / 2],
+                  sorted.size());
+    *g.out << line << "\n";
+  }
   g.out->flush();
   EM_ASM({ Module.mowballFinished(); });
 }
@@ -96,10 +107,10 @@ void Frame() {
     if (g.live) g.live->Handle(event, g.mapping);
   FitCanvas(g);
 
-  // Live play follows the wall clock; a scripted run steps its frames as fast as it can draw them.
+  // Live play follows the wall clock; a scripted run steps and draws one frame per animation frame.
   const double now = emscripten_get_now() / 1000.0;
   if (g.live) g.backlog = std::min(g.backlog + (now - g.last), kMaxBacklogSeconds);
-  else g.backlog = kMaxFramesPerDrawing * double(g.options.frameTime);
+  else g.backlog = double(g.options.frameTime);
   g.last = now;
   const double frameTime = g.options.frameTime;
   bool finished = false;
@@ -127,6 +138,10 @@ void Frame() {
     int fw = 0, fh = 0;
     emscripten_get_canvas_element_size("#canvas", &fw, &fh);
     g.renderer->Render(*g.engine, fw, fh);
+    if (g.options.framesGiven) {
+      glFinish();  // the drawing's cost, not only its submission
+      g.frameWork.push_back(emscripten_get_now() - now * 1000.0);
+    }
     if (!g.firstFrameDrawn) {
       g.firstFrameDrawn = true;
       EM_ASM({ Module.mowballFirstFrame(); });
@@ -194,7 +209,15 @@ int RunWebPage(const Options& options, std::ostream& out, std::ostream& err) {
     g.engine->SetInputSource(std::move(live));
   }
   try {
-    g.engine->GetScenes().SetBuildList(LoadBuildList(std::string(kAssets) + "/build.json"));
+    if (!options.scenePath.empty()) {
+      if (!std::filesystem::is_regular_file(options.scenePath)) {
+        err << "mowball: " << options.scenePath << ": no such scene file\n";
+        return 2;
+      }
+      g.engine->GetScenes().SetBuildList({SceneFileEntry(options.scenePath)});
+    } else {
+      g.engine->GetScenes().SetBuildList(LoadBuildList(std::string(kAssets) + "/build.json"));
+    }
   } catch (const SceneLoadException& e) {
     for (const SceneLoadError& problem : e.Errors()) err << problem.ToString() << "\n";
     return 1;
