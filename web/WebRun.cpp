@@ -163,9 +163,7 @@ std::unique_ptr<KeyValueStore> OpenPageStore(const Options& options) {
   return OpenMemoryStore();
 }
 
-}  // namespace
-
-int RunWebPage(const Options& options, std::ostream& out, std::ostream& err) {
+int StartWebPage(const Options& options, std::ostream& out, std::ostream& err) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -227,6 +225,20 @@ int RunWebPage(const Options& options, std::ostream& out, std::ostream& err) {
   theGame = game.release();  // lives as long as the page
   emscripten_set_main_loop(Frame, 0, 0);
   return 0;
+}
+
+}  // namespace
+
+int RunWebPage(const Options& options, std::ostream& out, std::ostream& err) {
+  int code = 1;
+  try {
+    code = StartWebPage(options, out, err);
+  } catch (const std::exception& e) {
+    err << "mowball: " << e.what() << "\n";
+  }
+  // A game that does not start says so on the page, and to whoever drives it.
+  if (code != 0) EM_ASM({ Module.mowballStopped($0); }, code);
+  return code;
 }
 
 }  // namespace mowball

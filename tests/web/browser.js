@@ -91,9 +91,11 @@ server.listen(0, '127.0.0.1', async () => {
       if (m.method === 'Runtime.consoleAPICalled') {
         const text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
         lines.push(text);
-        if (text === 'mowball: finished' || text === 'mowball: no WebGL2' || text.startsWith('The game stopped')) finished && finished();
+        if (process.env.MOWBALL_BROWSER_ECHO) console.error(text);
+        if (text === 'mowball: finished' || text.startsWith('mowball: stopped') || text === 'mowball: no WebGL2' || text.startsWith('The game stopped')) finished && finished();
       } else if (m.method === 'Runtime.exceptionThrown') {
         lines.push('exception: ' + JSON.stringify(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
+        if (process.env.MOWBALL_BROWSER_ECHO) console.error(lines[lines.length - 1]);
         finished && finished();
       }
     });
