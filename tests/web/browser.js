@@ -2,11 +2,12 @@
 // pipe (no extra packages). Serves build-web/ on localhost itself, opens the page with the given
 // address query, collects the console, and waits for the page's "mowball: finished" line.
 //
-//   node browser.js BUILD_WEB_DIR OUT_DIR QUERY [--reload-query QUERY2] [--size WxH]
+//   node browser.js BUILD_WEB_DIR OUT_DIR QUERY [--reload-query QUERY2] [--size WxH] [--no-indexeddb]
 //
 // Writes OUT_DIR/console.txt (the first page's console lines), OUT_DIR/screen.png (its last frame),
 // and with --reload-query, OUT_DIR/reload.txt: the console of the same browser profile reloading the
-// page with QUERY2 (progress kept in IndexedDB shows there).
+// page with QUERY2 (progress kept in IndexedDB shows there). --no-indexeddb hides IndexedDB from the
+// page, as a browser in private mode may.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -99,6 +100,9 @@ server.listen(0, '127.0.0.1', async () => {
         finished && finished();
       }
     });
+    if (rest.includes('--no-indexeddb'))
+      await send('Page.addScriptToEvaluateOnNewDocument',
+                 { source: "Object.defineProperty(window, 'indexedDB', { value: undefined })" }, sessionId);
     await send('Runtime.enable', {}, sessionId);
     await send('Page.enable', {}, sessionId);
     await send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false }, sessionId);

@@ -5,7 +5,7 @@
 #     the same order as the native run (the frame of an event may differ a little: the two builds'
 #     floating-point maths may round differently);
 #   - its last frame, as Chromium shows it, matches the native window's picture of the same frame;
-#   - reloaded, the page keeps the money it stored in IndexedDB.
+#   - reloaded, the page keeps the money it stored in IndexedDB; without IndexedDB it plays on, saying so once.
 # Usage: tests/web/web_test.sh NATIVE_MOWBALL BUILD_WEB_DIR
 set -uo pipefail
 mowball="$1"
@@ -60,7 +60,14 @@ fi
 # The reload read the money back from IndexedDB.
 grep -q '^mowball web: 30 frames, scene .*, money 0.50$' "$work/reload.txt" \
   || fail "the reloaded page should have kept 0.50: $(grep '^mowball web' "$work/reload.txt")"
-grep -q 'cannot keep its progress\|could not be saved' "$work/reload.txt" && fail "the page fell back to memory"
+grep -q '^mowball notice: ' "$work/reload.txt" && fail "the reloaded page showed a notice: $(grep '^mowball notice' "$work/reload.txt")"
+
+# Without IndexedDB (private browsing) the game plays on, its progress in memory, with one notice.
+node "$here/browser.js" "$web" "$work" "$query" --no-indexeddb --size 540x960 || fail "the browser run without IndexedDB failed"
+grep -q "^mowball web: $frames frames, scene course1, money 0.50$" "$work/console.txt" \
+  || fail "without IndexedDB the page should still play: $(tail -c 1500 "$work/console.txt")"
+[[ $(grep -c '^mowball notice: ' "$work/console.txt") -eq 1 ]] || fail "without IndexedDB the page should show one notice"
+grep -q '^mowball notice: .*progress' "$work/console.txt" || fail "the notice should say progress is not kept"
 
 if ((failures)); then
   echo "web: $failures failure(s)"
