@@ -2,11 +2,12 @@
 // A static event's subscriber list. Subscribing and unsubscribing replace the whole list with a
 // compare-and-swap loop (retry until the list read is still the current one), so a raise always walks
 // one consistent list, even when a handler subscribes or unsubscribes while it runs.
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "physics_prediction/AtomicSharedPtr.h"
 
 namespace prediction {
 
@@ -59,7 +60,7 @@ class PredictionEvent {
     } while (!_list.compare_exchange_weak(current, next));
   }
 
-  std::atomic<std::shared_ptr<const List>> _list;
+  AtomicSharedPtr<const List> _list;
 };
 
 }  // namespace prediction

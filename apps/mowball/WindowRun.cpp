@@ -6,8 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <SDL.h>
+#include <epoxy/gl.h>
 
 #include "AssetFolder.h"
 #include "GameSetup.h"
@@ -162,6 +164,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
     double backlog = frameTime;  // the first frame runs at once
     auto last = Clock::now();
     bool running = true, finished = false;
+    std::vector<double> frameWork;  // milliseconds per frame stepped and drawn
     while (running) {
       for (SDL_Event event; SDL_PollEvent(&event);) {
         if (event.type == SDL_QUIT) running = false;
@@ -179,6 +182,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       // Every frame that is due is stepped; when more than one is due (the machine is late), the ones
       // before the last are not drawn.
       int stepped = 0;
+      const auto workStart = Clock::now();
       while (backlog >= frameTime && stepped < kMaxFramesPerDrawing && !finished) {
         applyScreen();
         engine->Step(float(frameTime));
@@ -195,7 +199,18 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       int fw = 0, fh = 0;
       SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
       renderer.Render(*engine, fw, fh);
+      if (options.framesGiven) {
+        glFinish();  // a fixed-length run reports what stepping and drawing a frame costs
+        frameWork.push_back(std::chrono::duration<double, std::milli>(Clock::now() - workStart).count() / stepped);
+      }
       SDL_GL_SwapWindow(sdl.window);
+    }
+    if (!frameWork.empty()) {
+      std::sort(frameWork.begin(), frameWork.end());
+      char line[96];
+      std::snprintf(line, sizeof line, "mowball window: frame work median %.2f ms over %zu drawings",
+                    frameWork[frameWork.size() / 2], frameWork.size());
+      out << line << "\n";
     }
     if (!options.screenshotPath.empty()) {
       // The last frame, however the window ended (--frames, Esc, closed).

@@ -10,6 +10,9 @@
 #ifdef MOWBALL_WINDOW
 #include "WindowRun.h"
 #endif
+#ifdef MOWBALL_WEB_PAGE
+#include "WebRun.h"
+#endif
 
 namespace {
 
@@ -20,7 +23,9 @@ int Run(const mowball::Options& options) {
     if (wantsWindowOutput) throw mowball::UsageError("--screenshot and --record need a window, not --headless");
     return mowball::RunHeadless(options, std::cout, std::cerr);
   }
-#ifdef MOWBALL_WINDOW
+#ifdef MOWBALL_WEB_PAGE
+  return mowball::RunWebPage(options, std::cout, std::cerr);
+#elif defined(MOWBALL_WINDOW)
   std::string why;
   if (mowball::StartWindowSystem(why)) return mowball::RunWindow(options, std::cout, std::cerr);
   if (options.window || wantsWindowOutput)

@@ -1,6 +1,5 @@
 #include "engine/data/SceneWriter.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -8,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/core/FloatText.h"
 #include "engine/data/JsonFieldValue.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/runtime/Engine.h"
@@ -22,9 +22,7 @@ using Json = nlohmann::json;
 // Fields are floats; written as doubles they would read 0.10000000149011612. Keep the float's shortest form.
 void ShortenFloats(Json& j) {
   if (j.is_number_float()) {
-    char buf[32];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, float(j.get<double>()));
-    if (ec == std::errc()) j = std::strtod(std::string(buf, end).c_str(), nullptr);
+    j = std::strtod(FloatText(float(j.get<double>())).c_str(), nullptr);
   } else if (j.is_structured()) {
     for (auto& e : j) ShortenFloats(e);
   }

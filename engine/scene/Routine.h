@@ -8,7 +8,7 @@
 // A routine runs at once up to its first wait and resumes in the frame's routine phase, on the main
 // thread, in the first frame whose time is at least the wait's end. It stops when its object is
 // deactivated and is cancelled when its component is destroyed.
-#include <coroutine>
+#include "engine/core/Coroutine.h"
 #include <exception>
 #include <utility>
 
@@ -22,13 +22,13 @@ class Routine {
     RoutineRunner* runner = nullptr;
     long id = 0;
     std::exception_ptr error;
-    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    Routine get_return_object() { return Routine(coroutine_handle<promise_type>::from_promise(*this)); }
+    suspend_always initial_suspend() noexcept { return {}; }
+    suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coroutine_handle<promise_type>;
 
   Routine(Routine&& o) noexcept : _handle(std::exchange(o._handle, {})) {}
   Routine& operator=(Routine&& o) noexcept {

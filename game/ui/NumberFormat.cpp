@@ -1,7 +1,8 @@
 #include "game/ui/NumberFormat.h"
 
-#include <charconv>
 #include <cstdio>
+
+#include "engine/core/FloatText.h"
 
 namespace game {
 
@@ -14,9 +15,7 @@ std::string FormatFixed(float value, int decimals) {
 }
 
 std::string FormatGeneral(float value) {
-  char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, result.ptr);
+  return engine::FloatText(value);
 }
 
 }  // namespace game
