@@ -1,10 +1,21 @@
 #include "render_gl/GlProgram.h"
 
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace render_gl {
 namespace {
+
+// Shaders and programs report their logs through two parallel sets of calls.
+template <class GetParameter, class GetLog>
+std::string InfoLog(GLuint object, GetParameter getParameter, GetLog getLog) {
+  GLint length = 0;
+  getParameter(object, GL_INFO_LOG_LENGTH, &length);
+  std::vector<char> log(std::size_t(length > 1 ? length : 1));
+  getLog(object, GLsizei(log.size()), nullptr, log.data());
+  return log.data();
+}
 
 GLuint Compile(const std::string& name, GLenum stage, const char* source) {
   GLuint shader = glCreateShader(stage);
@@ -14,13 +25,10 @@ GLuint Compile(const std::string& name, GLenum stage, const char* source) {
   GLint ok = 0;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(std::size_t(length > 1 ? length : 1));
-    glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
+    const std::string log = InfoLog(shader, glGetShaderiv, glGetShaderInfoLog);
     glDeleteShader(shader);
     throw std::runtime_error("shader '" + name + "' (" + (stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                             ") does not compile: " + log.data());
+                             ") does not compile: " + log);
   }
   return shader;
 }
@@ -47,12 +55,9 @@ GlProgram::GlProgram(const std::string& name, const char* vertexSource, const ch
   GLint ok = 0;
   glGetProgramiv(_program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    glGetProgramiv(_program, GL_INFO_LOG_LENGTH, &length);
-    std::vector<char> log(std::size_t(length > 1 ? length : 1));
-    glGetProgramInfoLog(_program, GLsizei(log.size()), nullptr, log.data());
+    const std::string log = InfoLog(_program, glGetProgramiv, glGetProgramInfoLog);
     glDeleteProgram(_program);
-    throw std::runtime_error("shader '" + name + "' does not link: " + std::string(log.data()));
+    throw std::runtime_error("shader '" + name + "' does not link: " + log);
   }
 }
 
