@@ -1,5 +1,6 @@
 #include "Autoplay.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <limits>
@@ -19,11 +20,14 @@
 namespace mowball {
 namespace {
 
-// The aims tried before a launch: turns of the aim in degrees from where it points now.
-constexpr float kCandidateTurns[] = {-32, -24, -16, -10, -5, -2, 0, 2, 5, 10, 16, 24, 32};
-constexpr float kRandomTurnLimit = 60;
+// The aims tried before a launch: turns of the aim in degrees from where it points now. The wide ones
+// take a corner: a ball handed the aim where the lane turns points along the lane it came up.
+constexpr float kCandidateTurns[] = {-90, -80, -70, -60, -52, -45, -38, -32, -28, -24, -20, -16, -13, -10, -7, -5, -2, 0,
+                                     2,   5,   7,   10,  13,  16,  20,  24,  28,  32,  38,  45,  52,  60, 70, 80, 90};
+constexpr float kRandomTurnLimit = 90;
 constexpr float kTouchPadDegreesPerPixelSecond = 10;  // the touch pad's RotationSpeed
 const engine::Vec2 kDragStart{540, 700};             // mid-screen, below the panels' buttons
+constexpr float kScreenWidth = 1080;
 constexpr float kLookAheadSeconds = 25;                // a candidate's play is cut off here
 constexpr float kStallWatchSeconds = 3.5f;             // after the next ball is ready: long enough for a stall
 constexpr float kStuckSeconds = 45;                    // no launch and no ending this long: give up
@@ -223,9 +227,11 @@ void Autoplay::QueueDrag(float degrees) {
   const float dx = degrees / (kTouchPadDegreesPerPixelSecond * _frameTime);
   const long f = Frame();
   using Kind = engine::InputEvent::Kind;
-  const engine::Vec2 end{kDragStart.x + dx, kDragStart.y};
-  _pointer.At(f + 1, {Kind::Press, 0, kDragStart});
-  _pointer.At(f + 2, {Kind::Move, 0, {kDragStart.x + dx / 2, kDragStart.y}});
+  // The drag is centred on the screen, so a wide turn stays on it too (90 degrees is half its width).
+  const engine::Vec2 start{std::clamp(kDragStart.x - dx / 2, 0.0f, kScreenWidth), kDragStart.y};
+  const engine::Vec2 end{std::clamp(start.x + dx, 0.0f, kScreenWidth), kDragStart.y};
+  _pointer.At(f + 1, {Kind::Press, 0, start});
+  _pointer.At(f + 2, {Kind::Move, 0, {start.x + dx / 2, kDragStart.y}});
   _pointer.At(f + 3, {Kind::Move, 0, end});
   _pointer.At(f + 4, {Kind::Release, 0, end});
 }
@@ -262,8 +268,10 @@ double Autoplay::ScoreCandidate(float degrees) {
   const double frames = double(Frame() - start);
   if (finalFence) return 1e7 - frames;
   if (gameOver) return -1e7;
+  // A stalled fence wins the course short of its final fence: worse than any launch that plays on with a
+  // cloner ball fired, better than a launch that fires none and brings game over nearer.
+  if (stall) return 5e4 + 1e3 * cloners - frames;
   double score = (cloners > 0 ? 1e5 : 0) + 1e4 * fences + 1e4 * ramps + 1e3 * goals + 5e3 * cloners;
-  if (stall) score -= 1e6;  // a stalled fence ends the course short of its final fence
   // How near the course's end the play got: the ball nearest the final fence.
   engine::Vec3 finish{0};
   for (game::Fence* fence : _engine.FindAll<game::Fence>())

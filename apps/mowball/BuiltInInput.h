@@ -1,5 +1,5 @@
 #pragma once
-// The scripted input of a plain headless run on a fresh store: three launches that take the graybox
+// The scripted input of a plain headless run on a fresh store: two launches that take the first
 // course from the start to the final fence, the next-level press on the win panel, then, in the
 // course that follows, a press on the shop's income button and one on the empty screen that closes
 // the shop and launches again. Times are seconds since start (the boot scene takes the first second);
@@ -15,13 +15,10 @@ inline constexpr const char* kBuiltInInput =
     "1.65 move 560 700\n"
     "1.7 move 570 700\n"
     "1.75 release 570 700\n"
-    "# second and third launches, from the ball the camera handed the aim to: nearly straight shots\n"
+    "# second launch, from the ball the camera handed the aim to: a nearly straight shot\n"
     "7.0 press 540 700\n"
     "7.05 move 548 700\n"
     "7.1 release 548 700\n"
-    "10.0 press 540 700\n"
-    "10.1 move 548 700\n"
-    "10.3 release 548 700\n"
     "# the win panel's next-level button\n"
     "16.5 press 540 790\n"
     "16.6 release 540 790\n"

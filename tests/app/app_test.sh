@@ -25,8 +25,9 @@ done < "$here/broken/expected.txt"
 expected=$(grep -cv '^#' "$here/broken/expected.txt")
 grep -q "^checked 4 scenes of .*: $expected problems$" "$work/broken.txt" || fail "the check should count $expected problems"
 
-# A headless run of the course's first launch: boot, launch, cloner, fence.
-"$mowball" --headless --frames 400 --trace events --store "$work/progress.db" \
+# A headless run of the course's first launch: boot, launch, cloner, fence (before its crowd reaches the
+# second cloner ball).
+"$mowball" --headless --frames 230 --trace events --store "$work/progress.db" \
   --input "$here/../e2e/fixtures/two_launches.txt" > "$work/run.txt" 2>&1 || fail "headless run exited $?"
 for event in OnFirstShot "OnClonerBallHit Cloner Ball" OnFenceBreak; do
   grep -q "^frame [0-9]* $event" "$work/run.txt" || fail "the run's trace has no $event"

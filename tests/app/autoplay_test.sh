@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The autoplay plays the shipped campaign: at full skill every course is won by its final fence, the
-# same seed gives the same table, and at skill 0 a course is lost by game over (its third failed
-# launch) and a course ends by the stall rule.
+# later ones in more launches than the first, the same seed gives the same table, and at skill 0 a
+# course is lost by game over (its third failed launch) and a course ends by the stall rule.
 set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -27,6 +27,15 @@ levels=$(( $(grep -o '"scenes/[^"]*"' "$here/../../assets/build.json" | wc -l) -
 grep -q "^total: courses $courses (won by final fence $courses, won by stall 0, lost by game over 0)" "$work/best1.txt" \
   || fail "the total line should count $courses courses won by the final fence"
 diff "$work/best1.txt" "$work/best2.txt" > /dev/null || fail "the same seed gave two different tables"
+# Difficulty rises along the campaign: the straight first courses take at most two launches, the last
+# four, with their turns, three each.
+launches=($(sed -n 's/^course [^:]*: .*, launches \([0-9]*\),.*/\1/p' "$work/best1.txt"))
+for i in 0 1 2; do
+  ((${launches[$i]:-9} <= 2)) || fail "course $((i + 1)) should take at most two launches at full skill, took ${launches[$i]:-none}"
+done
+for ((i = courses - 4; i < courses; ++i)); do
+  ((${launches[$i]:-0} == 3)) || fail "course $((i + 1)) should take three launches at full skill, took ${launches[$i]:-none}"
+done
 
 table random --seed 3 --autoplay-skill 0
 cat "$work/random.txt"

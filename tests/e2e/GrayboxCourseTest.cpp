@@ -80,7 +80,7 @@ std::size_t IndexOf(const std::vector<std::string>& events, const std::string& e
 }  // namespace
 
 TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
-  Played p = Play(400, Input("two_launches.txt"));  // up to the second launch
+  Played p = Play(230, Input("two_launches.txt"));  // the first launch, until its crowd nears the second cloner ball
   const auto& e = p.events;
   ASSERT_FALSE(e.empty());
   // Boot takes a second, then the course's starting ball announces itself.
@@ -100,19 +100,25 @@ TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
   float expected = 0;
   for (int i = 0; i < 5; ++i) expected += 0.1f;
   EXPECT_EQ(p.money, expected);
-  // The second release is a second first-shot event; the follower advances its goal past the first
-  // fence and the launched ball wakes the second cloner ball.
+  // The crowd rolls on through the burst fence, the follower advances its goal past it and the crowd
+  // wakes the second cloner ball; the second release is a second first-shot event, and the ball handed
+  // the aim wakes the cloner ball on the deck.
   const std::vector<std::string> later = Play(900, Input("two_launches.txt")).events;
-  EXPECT_LT(IndexOf(later, "OnFirstShot", IndexOf(later, "OnFirstShot") + 1), later.size());
-  EXPECT_LT(IndexOf(later, "OnUpdateGoal"), later.size());
-  std::size_t second = IndexOf(later, "OnClonerBallHit", IndexOf(later, "OnClonerBallHit") + 1);
-  ASSERT_LT(second, later.size());
-  EXPECT_EQ(later[second].substr(later[second].find("OnClonerBallHit")), "OnClonerBallHit Cloner Ball 2");
+  const std::size_t release = IndexOf(later, "OnFirstShot", IndexOf(later, "OnFirstShot") + 1);
+  ASSERT_LT(release, later.size());
+  EXPECT_LT(IndexOf(later, "OnUpdateGoal"), release);
+  const auto clonerAt = [&](std::size_t i) { return later[i].substr(later[i].find("OnClonerBallHit")); };
+  const std::size_t second = IndexOf(later, "OnClonerBallHit", IndexOf(later, "OnClonerBallHit") + 1);
+  ASSERT_LT(second, release);
+  EXPECT_EQ(clonerAt(second), "OnClonerBallHit Cloner Ball 2");
+  const std::size_t third = IndexOf(later, "OnClonerBallHit", release);
+  ASSERT_LT(third, later.size());
+  EXPECT_EQ(clonerAt(third), "OnClonerBallHit Cloner Ball 3");
 }
 
 // A tap launches nothing and leaves the ball aimable: the launch after it reaches the cloner ball.
 TEST_F(GrayboxCourse, ATapLeavesTheBallReadyForTheNextLaunch) {
-  Played p = Play(600, Input("tap_then_launch.txt"));
+  Played p = Play(280, Input("tap_then_launch.txt"));  // until the crowd nears the second cloner ball
   const std::size_t tap = IndexOf(p.events, "OnFirstShot");
   const std::size_t release = IndexOf(p.events, "OnFirstShot", tap + 1);
   ASSERT_LT(release, p.events.size());
@@ -306,8 +312,7 @@ TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
 
 // The fence template's planks leave gaps: part of the crowd rolls on through the trigger while its
 // contacts are counted, and the burst then sets every moving ball to three times its speed. Solid
-// planks would hold every ball dead against them and the burst would multiply zero. (The graybox
-// course keeps solid planks; the second course is built from the templates as they are.)
+// planks would hold every ball dead against them and the burst would multiply zero.
 TEST_F(GrayboxCourse, BallsLeaveAFencesBurstFasterThanTheyCame) {
   std::ostringstream trace;
   auto engine = CreateEngine();

@@ -202,7 +202,11 @@ TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
     return image.Inside(int(s.x), int(s.y)) ? image.At(int(s.x), int(s.y)) : Rgb{};
   };
 
-  EXPECT_TRUE(image.At(3, 3).Near(Rgb::Of(camera.backgroundColor), 2)) << "beyond the course's end the clear colour shows";
+  // Below the heads-up display, left of the walls, the sky beyond the course shows; at the bottom of the
+  // screen the grass reaches back behind the starting ball.
+  EXPECT_TRUE(image.At(3, image.height - 130).Near(Rgb::Of(camera.backgroundColor), 2)) << "the clear colour beyond the course";
+  const Rgb bottom = image.At(3, 3);
+  EXPECT_TRUE(bottom.g > bottom.r + 40 && bottom.g > bottom.b + 40) << "ground, not sky, at the bottom of the screen";
   GameObject& ball = Named(*engine, "Ball");
   Rgb ballPixel = pixelAt(ball.GetTransform().Position() + Vec3(0, 0.2f, 0));
   EXPECT_TRUE(ballPixel.r > 180 && ballPixel.g > 180 && ballPixel.b > 170) << "the white ball";

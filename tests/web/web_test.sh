@@ -44,8 +44,8 @@ query="frames=$frames&seed=1&trace=events&trace-ignore=$ignore&input=$(python3 -
 node "$here/browser.js" "$web" "$work" "$query" --reload-query "frames=30" --size 540x960 \
   || fail "the browser run failed"
 grep -q '^mowball: first frame at' "$work/console.txt" || fail "the page drew no frame: $(head -c 1500 "$work/console.txt")"
-grep -q "^mowball web: $frames frames, scene course1, money 0.50$" "$work/console.txt" \
-  || fail "the page should end its run on course1 with 0.50 stored: $(grep '^mowball web' "$work/console.txt")"
+grep -q "^mowball web: $frames frames, scene course1, money 6.00$" "$work/console.txt" \
+  || fail "the page should end its run on course1 with 6.00 stored (ten clones and a lava award): $(grep '^mowball web' "$work/console.txt")"
 python3 "$here/compare_traces.py" "$work/native.txt" "$work/console.txt" "$max_frame_shift" || fail "the page's trace differs from the native one"
 
 # Its picture against the native window's at the same frame, where a display (or xvfb) is at hand.
@@ -58,13 +58,13 @@ else
 fi
 
 # The reload read the money back from IndexedDB.
-grep -q '^mowball web: 30 frames, scene .*, money 0.50$' "$work/reload.txt" \
-  || fail "the reloaded page should have kept 0.50: $(grep '^mowball web' "$work/reload.txt")"
+grep -q '^mowball web: 30 frames, scene .*, money 6.00$' "$work/reload.txt" \
+  || fail "the reloaded page should have kept 6.00: $(grep '^mowball web' "$work/reload.txt")"
 grep -q '^mowball notice: ' "$work/reload.txt" && fail "the reloaded page showed a notice: $(grep '^mowball notice' "$work/reload.txt")"
 
 # Without IndexedDB (private browsing) the game plays on, its progress in memory, with one notice.
 node "$here/browser.js" "$web" "$work" "$query" --no-indexeddb --size 540x960 || fail "the browser run without IndexedDB failed"
-grep -q "^mowball web: $frames frames, scene course1, money 0.50$" "$work/console.txt" \
+grep -q "^mowball web: $frames frames, scene course1, money 6.00$" "$work/console.txt" \
   || fail "without IndexedDB the page should still play: $(tail -c 1500 "$work/console.txt")"
 [[ $(grep -c '^mowball notice: ' "$work/console.txt") -eq 1 ]] || fail "without IndexedDB the page should show one notice"
 grep -q '^mowball notice: .*progress' "$work/console.txt" || fail "the notice should say progress is not kept"
