@@ -38,6 +38,8 @@ class GameObject final : public Object {
   /// Activates or deactivates the object; runs the enable/creation or disable callbacks of the
   /// components whose activity changes.
   void SetActive(bool active);
+  /// True from the moment the object's destruction begins (before its disable callbacks run).
+  bool IsBeingDestroyed() const { return _beingDestroyed; }
 
   Transform& GetTransform() const { return *_transform; }
   /// The scene the object belongs to; nullptr for templates, which live outside every scene.
@@ -102,6 +104,7 @@ class GameObject final : public Object {
   int _layer = 0;
   bool _activeSelf = true;
   bool _beingDestroyed = false;
+  int _ownedSlot = -1;  // place in the object model's list of owned objects
   Scene* _scene;
   Transform* _transform = nullptr;
   std::vector<std::unique_ptr<Component>> _components;

@@ -32,7 +32,7 @@ void ObjectModel::Clear() {
 GameObject& ObjectModel::NewObject(std::string name, Scene* scene) {
   std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name), nullptr));
   GameObject& ref = *obj;
-  _objectIndex[&ref] = _objects.size();
+  ref._ownedSlot = int(_objects.size());
   _objects.push_back(std::move(obj));
   auto t = std::make_unique<Transform>();
   t->_gameObject = &ref;
@@ -475,13 +475,12 @@ void ObjectModel::FreeObject(GameObject& object) {
       std::erase(_newLive, c.get());
     }
   }
-  auto it = _objectIndex.find(&object);
-  if (it == _objectIndex.end()) return;
-  std::size_t index = it->second;
-  _objectIndex.erase(it);
+  if (object._ownedSlot < 0) return;
+  const auto index = std::size_t(object._ownedSlot);
+  object._ownedSlot = -1;
   if (index != _objects.size() - 1) {
     std::swap(_objects[index], _objects.back());
-    _objectIndex[_objects[index].get()] = index;
+    _objects[index]->_ownedSlot = int(index);
   }
   _objects.pop_back();  // frees the object and its components; their Refs read empty from now on
 }
