@@ -228,6 +228,7 @@ void BM_GameFrame(benchmark::State& state) {
 void BM_ClonerBurst(benchmark::State& state) {
   const int clones = int(state.range(0));
   double gameSeconds = 0, bareSeconds = 0;
+  PhysicsStepTimes times;
   for (auto _ : state) {
     state.PauseTiming();
     Game g = LoadGame(1);
@@ -248,6 +249,8 @@ void BM_ClonerBurst(benchmark::State& state) {
     BareWorld bare(GroundHalfSize(1));
     for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), rb->Velocity(), dt);
     for (Rigidbody* rb : made) bare.AddBall(rb->Position(), rb->Velocity(), dt);
+    // Where the game frame's physics time goes, the game's contact callbacks included.
+    GetPhysics3D(*g.engine).MeasureStepTimes(&times);
     state.ResumeTiming();
     auto t0 = Clock::now();
     g.engine->Step(dt);
@@ -257,12 +260,17 @@ void BM_ClonerBurst(benchmark::State& state) {
     gameSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.PauseTiming();
+    GetPhysics3D(*g.engine).MeasureStepTimes(nullptr);
     g = Game{};
     state.ResumeTiming();
   }
   const double iterations = double(state.iterations());
   state.counters["game_us"] = gameSeconds / iterations * 1e6;
   state.counters["bare_us"] = bareSeconds / iterations * 1e6;
+  // The engine's own share of the contacts: collecting them, and delivering them less the time spent
+  // inside the components' callbacks.
+  state.counters["contacts_us"] = (times.collect + times.deliver - times.callbacks) / iterations * 1e6;
+  state.counters["bullet_us"] = times.bullet / iterations * 1e6;
   state.SetLabel(std::to_string(clones) + " clones");
 }
 
@@ -313,5 +321,7 @@ int main(int argc, char** argv) {
     RatioReporter::Add(out, r, "teardown 2000-vs-200 balls", "teardown_2000_ms", "teardown_200_ms");
     const std::string kind = r.run_name.function_name == "BM_ClonerBurst" ? "frame-after-burst" : "game-vs-bare";
     RatioReporter::Add(out, r, kind + " " + r.report_label, "game_us", "bare_us");
+    RatioReporter::Add(out, r, kind + " " + r.report_label + " engine-contacts", "contacts_us", "game_us", 2, "share");
+    RatioReporter::Add(out, r, kind + " " + r.report_label + " bullet-step", "bullet_us", "game_us", 2, "share");
   });
 }

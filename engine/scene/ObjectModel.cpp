@@ -34,11 +34,12 @@ GameObject& ObjectModel::NewObject(std::string name, Scene* scene) {
   GameObject& ref = *obj;
   ref._ownedSlot = int(_objects.size());
   _objects.push_back(std::move(obj));
-  auto t = std::make_unique<Transform>();
+  auto t = MakeComponent<Transform>();
   t->_gameObject = &ref;
   t->_sequence = _nextSequence++;
   ref._transform = t.get();
   _index.Add(*t);
+  ref._contactCallbacks |= t->ContactCallbacks();
   ref._components.push_back(std::move(t));
   if (scene) PlaceRoot(ref, scene);
   return ref;
@@ -458,8 +459,11 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     std::erase(_newLive, &c);
   }
   _index.Remove(c);
-  auto& list = c._gameObject->_components;
+  GameObject& object = *c._gameObject;
+  auto& list = object._components;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }));
+  object._contactCallbacks = 0;
+  for (auto& other : list) object._contactCallbacks |= other->ContactCallbacks();
 }
 
 void ObjectModel::FreeObject(GameObject& object) {
