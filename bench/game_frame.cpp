@@ -17,7 +17,10 @@
 // BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
 //
 // After the table the program prints `ratio <case>: <value>` (game time / bare time) for every case,
-// medians when run with --benchmark_repetitions. Run: build/bin/bench_game_frame (see bench/README.md).
+// then for the bursts `share <case> engine-contacts: <value>` (the engine's own contact collection and
+// delivery, the components' callbacks left out, over the game frame) and `share <case> bullet-step:
+// <value>` (Bullet's step over the game frame), medians when run with --benchmark_repetitions. Run:
+// build/bin/bench_game_frame (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -275,33 +278,38 @@ void BM_ClonerBurst(benchmark::State& state) {
 }
 
 // Loading and tearing down a course of 200 balls and one of 2,000, alternating; the ratios show how
-// both grow with the number of balls (linear growth gives 10).
+// both grow with the number of balls (linear growth gives 10). Each iteration loads the small course
+// ten times around one load of the large one, so both sides are timed over the same amount of work
+// and the small side's few milliseconds are not swamped by the machine's noise.
 void BM_LoadAndTearDown(benchmark::State& state) {
-  const int small = 200, large = 2000;
+  const int small = 200, large = 2000, smallRuns = 10;
   const std::string smallPath = WriteCourse(small), largePath = WriteCourse(large);
   double load[2] = {0, 0}, teardown[2] = {0, 0};
+  auto run = [&](int k) {
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->GetRegistry());
+    engine->SetStore(OpenMemoryStore());
+    engine->Start();
+    SceneLoadOptions options;
+    options.assetRoot = AssetRoot();
+    auto t0 = Clock::now();
+    LoadSceneFile(*engine, engine->GetScenes().ActiveScene(), k == 0 ? smallPath : largePath, options);
+    engine->Step(engine->GetTime().FixedDeltaTime());
+    auto t1 = Clock::now();
+    engine.reset();
+    auto t2 = Clock::now();
+    load[k] += std::chrono::duration<double>(t1 - t0).count();
+    teardown[k] += std::chrono::duration<double>(t2 - t1).count();
+  };
   for (auto _ : state) {
-    for (int k = 0; k < 2; ++k) {
-      auto engine = CreateEngine();
-      game::RegisterGameComponents(engine->GetRegistry());
-      engine->SetStore(OpenMemoryStore());
-      engine->Start();
-      SceneLoadOptions options;
-      options.assetRoot = AssetRoot();
-      auto t0 = Clock::now();
-      LoadSceneFile(*engine, engine->GetScenes().ActiveScene(), k == 0 ? smallPath : largePath, options);
-      engine->Step(engine->GetTime().FixedDeltaTime());
-      auto t1 = Clock::now();
-      engine.reset();
-      auto t2 = Clock::now();
-      load[k] += std::chrono::duration<double>(t1 - t0).count();
-      teardown[k] += std::chrono::duration<double>(t2 - t1).count();
-    }
+    for (int i = 0; i < smallRuns / 2; ++i) run(0);
+    run(1);
+    for (int i = smallRuns / 2; i < smallRuns; ++i) run(0);
   }
   const double iterations = double(state.iterations());
-  state.counters["load_200_ms"] = load[0] / iterations * 1e3;
+  state.counters["load_200_ms"] = load[0] / (iterations * smallRuns) * 1e3;
   state.counters["load_2000_ms"] = load[1] / iterations * 1e3;
-  state.counters["teardown_200_ms"] = teardown[0] / iterations * 1e3;
+  state.counters["teardown_200_ms"] = teardown[0] / (iterations * smallRuns) * 1e3;
   state.counters["teardown_2000_ms"] = teardown[1] / iterations * 1e3;
 }
 

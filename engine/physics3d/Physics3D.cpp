@@ -33,16 +33,25 @@ using Clock = std::chrono::steady_clock;
 
 double Since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
 
-void Deliver(const PhysicsWorld3D::ContactEvent& e, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
-             Vec3 selfVelocity, Vec3 otherVelocity, Vec3 normal, std::vector<Ref<Component>>& targets,
-             PhysicsStepTimes* times) {
-  Collider* self = selfRef.Get();
-  Collider* other = otherRef.Get();
+// Delivers `e` to the side of its pair that `selfFirst` names. The colliders are read from the world
+// afresh at each use: a callback may destroy them.
+void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e, bool selfFirst,
+             std::vector<Ref<Component>>& targets, PhysicsStepTimes* times) {
+  Collider* self = world.ContactCollider(e, selfFirst);
+  Collider* other = world.ContactCollider(e, !selfFirst);
   if (!self || !other) return;
   const std::uint8_t wanted = e.trigger ? (e.enter ? kTriggerEnterCallback : kTriggerExitCallback)
                                         : (e.enter ? kCollisionEnterCallback : kCollisionExitCallback);
+  // Told: the collider's own object, and its body's object when that differs.
+  GameObject& own = self->GetGameObject();
+  GameObject* bodyObject = nullptr;
+  if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &own) bodyObject = &rb->GetGameObject();
+  if (!(own.ContactCallbacks() & wanted) && !(bodyObject && (bodyObject->ContactCallbacks() & wanted))) return;
+  const Vec3 selfVelocity = selfFirst ? e.velocityA : e.velocityB;
+  const Vec3 otherVelocity = selfFirst ? e.velocityB : e.velocityA;
+  const Vec3 normal = selfFirst ? e.normal : -e.normal;
   auto call = [&](Component& c) {
-    Collider* o = otherRef.Get();
+    Collider* o = world.ContactCollider(e, !selfFirst);
     if (!o) return;
     struct Timed {
       PhysicsStepTimes* times;
@@ -66,14 +75,10 @@ void Deliver(const PhysicsWorld3D::ContactEvent& e, const Ref<Collider>& selfRef
     if (e.enter) c.OnCollisionEnter(col);
     else c.OnCollisionExit(col);
   };
-  // Told: the collider's own object, and its body's object when that differs. The body's object is
-  // held by a handle across the first object's callbacks, which may destroy it.
-  Ref<GameObject> bodyObject;
-  if (Rigidbody* rb = self->AttachedRigidbody();
-      rb && &rb->GetGameObject() != &self->GetGameObject() && (rb->GetGameObject().ContactCallbacks() & wanted))
-    bodyObject = Ref<GameObject>(&rb->GetGameObject());
-  ForEachListener(&self->GetGameObject(), wanted, targets, call);
-  if (bodyObject) ForEachListener(bodyObject.Get(), wanted, targets, call);
+  // The body's object is held by a handle across the first object's callbacks, which may destroy it.
+  Ref<GameObject> bodyRef(bodyObject && (bodyObject->ContactCallbacks() & wanted) ? bodyObject : nullptr);
+  ForEachListener(&own, wanted, targets, call);
+  if (bodyRef) ForEachListener(bodyRef.Get(), wanted, targets, call);
 }
 
 }  // namespace
@@ -165,9 +170,10 @@ void Physics3D::StepWorld(PhysicsWorld3D& world, float step) {
   if (d.events.empty()) return;
   // Contacts are delivered after the step, so callbacks may create, destroy and push bodies freely.
   const Clock::time_point start = times ? Clock::now() : Clock::time_point();
+  const PhysicsWorld3D::DeliveryScope delivering(world);
   for (const auto& e : d.events) {
-    Deliver(e, e.a, e.b, e.velocityA, e.velocityB, e.normal, d.targets, times);
-    Deliver(e, e.b, e.a, e.velocityB, e.velocityA, -e.normal, d.targets, times);
+    Deliver(world, e, true, d.targets, times);
+    Deliver(world, e, false, d.targets, times);
   }
   d.targets.clear();
   d.events.clear();

@@ -202,6 +202,15 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
   // place, and only the manifolds that start or stop touching (or go away) do more.
   events.clear();
   _mayEnd.clear();
+  if (_delivering == 0) {
+    for (int slot : _endedPairs) {
+      Pair& pair = _pairs[std::size_t(slot)];
+      pair.a.Reset();
+      pair.b.Reset();
+      _freePairs.push_back(slot);
+    }
+    _endedPairs.clear();
+  }
   for (int slot : _dispatcher->Released()) {
     --_pairs[std::size_t(slot)].holders;
     _mayEnd.push_back(slot);
@@ -251,8 +260,7 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
     pair.holders = 1;
     held = slot;
     ContactEvent& e = events.emplace_back();
-    e.a = pair.a;
-    e.b = pair.b;
+    e.pair = slot;
     e.trigger = pair.trigger;
     e.enter = true;
     e.point = FromBt(p.getPositionWorldOnB());
@@ -271,17 +279,16 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
   for (int slot : _mayEnd) {
     Pair& pair = _pairs[std::size_t(slot)];
     ContactEvent& e = events.emplace_back();
+    e.pair = slot;
     e.trigger = pair.trigger;
     e.enter = false;
     if (Collider* a = pair.a.Get())
       if (Rigidbody* r = a->AttachedRigidbody()) e.velocityA = r->Velocity();
     if (Collider* b = pair.b.Get())
       if (Rigidbody* r = b->AttachedRigidbody()) e.velocityB = r->Velocity();
-    e.a = std::move(pair.a);
-    e.b = std::move(pair.b);
     pair.live = false;
     _pairByKey.erase(pair.key);
-    _freePairs.push_back(slot);
+    _endedPairs.push_back(slot);
   }
 }
 

@@ -59,9 +59,10 @@ class PhysicsWorld3D {
   void Teleported(btRigidBody& body);
   void RemoveColliderObject(Collider& collider);
 
-  /// A contact pair that started or ended in the last step.
+  /// A contact pair that started or ended in the last step. Its colliders are the pair's
+  /// (ContactCollider): they read empty once destroyed.
   struct ContactEvent {
-    Ref<Collider> a, b;
+    int pair = -1;
     bool trigger = false;
     bool enter = true;
     Vec3 point{0};
@@ -72,6 +73,25 @@ class PhysicsWorld3D {
   /// started (in the order of Bullet's manifolds) and then those that ended (in the order they had
   /// started) into `events`. With `times`, adds where the time went.
   void Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times = nullptr);
+  /// One collider of an event's pair (`first`: the one the normal points to), or nullptr once it is
+  /// destroyed. Valid for the events of a step while they are delivered (DeliveryScope).
+  Collider* ContactCollider(const ContactEvent& e, bool first) const {
+    const Pair& pair = _pairs[std::size_t(e.pair)];
+    return (first ? pair.a : pair.b).Get();
+  }
+  /// Held while a step's events are delivered: pairs that end meanwhile (a callback may step this
+  /// world again) keep their colliders until every delivery is over.
+  class DeliveryScope {
+   public:
+    explicit DeliveryScope(PhysicsWorld3D& world) : _world(world) { ++_world._delivering; }
+    ~DeliveryScope() { --_world._delivering; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+   private:
+    PhysicsWorld3D& _world;
+  };
+
   /// Steps taken since the world was made.
   long StepCount() const { return _stepCount; }
 
@@ -114,6 +134,8 @@ class PhysicsWorld3D {
   int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them
   std::vector<Pair> _pairs;  // slots; a manifold holds its pair's place
   std::vector<int> _freePairs;
+  std::vector<int> _endedPairs;  // ended, their colliders kept until no delivery is under way
+  int _delivering = 0;
   std::uint64_t _pairsBegun = 0;
   std::vector<int> _mayEnd;  // scratch: pairs that lost a manifold this step
   std::pmr::unsynchronized_pool_resource _pairKeyNodes;  // before the map, which allocates from it

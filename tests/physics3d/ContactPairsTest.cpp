@@ -129,3 +129,36 @@ TEST_F(ContactPairsTest, PairsThatEndTogetherEndInTheOrderTheyBegan) {
                                              "zone enter ball0", "zone exit ball4", "zone exit ball3", "zone exit ball2",
                                              "zone exit ball1", "zone exit ball0"}));
 }
+
+namespace {
+// On its first enter, moves the other ball away and steps the world twice from inside the callback.
+struct StepsFromItsCallback : Component {
+  GameObject* away = nullptr;
+  void OnTriggerEnter(Collider& other) override {
+    Heard(*this, ("enter " + other.GetGameObject().Name()).c_str());
+    if (!away) return;
+    away->GetTransform().SetPosition(Vec3(0, 0, 50));
+    away = nullptr;
+    PhysicsScene3D world = GetPhysics3D(GetEngine()).MainPhysicsScene();
+    world.Simulate(kStep);
+    world.Simulate(kStep);
+  }
+  void OnTriggerExit(Collider& other) override { Heard(*this, ("exit " + other.GetGameObject().Name()).c_str()); }
+};
+}  // namespace
+
+TEST_F(ContactPairsTest, ACallbackThatStepsTheWorldLeavesTheRestOfTheStepsContactsAsTheyWere) {
+  GameObject& zone = engine->CreateObject("zone");
+  auto& box = zone.AddComponent<BoxCollider>();
+  box.SetSize(Vec3(10, 4, 10));
+  box.SetTrigger(true);
+  auto& stepper = zone.AddComponent<StepsFromItsCallback>();
+  GameObject& first = Ball("first", Vec3(-1, 0, 0));
+  GameObject& second = Ball("second", Vec3(1, 0, 0));
+  for (GameObject* b : {&first, &second}) b->GetComponent<Rigidbody>()->SetUseGravity(false);
+  stepper.away = &second;
+  Run(1);
+  // The nested steps end the second ball's contact; the outer step still hands over its own enter of
+  // the second ball afterwards, with both colliders, as the old order of events had it.
+  EXPECT_EQ(heard, (std::vector<std::string>{"zone enter first", "zone exit second", "zone enter second"}));
+}
