@@ -20,6 +20,9 @@ class ContactDispatcher final : public btCollisionDispatcher {
   int& HeldBy(int index) { return _held[std::size_t(index)]; }
   /// The numbers of the manifolds released since the last call that held one (not -1), in release order.
   std::vector<int>& Released() { return _released; }
+  /// Makes room for `holding` releases, so noting them never allocates, also while a scene unloads
+  /// (where a large allocation costs the allocator a sweep of everything freed so far).
+  void ReserveReleases(std::size_t holding) { _released.reserve(holding); }
 
  private:
   std::vector<int> _held;  // beside the manifold list, in its order

@@ -217,9 +217,11 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
   }
   _dispatcher->Released().clear();
   const int count = _dispatcher->getNumManifolds();
+  std::size_t holding = 0;  // manifolds that hold a pair after this step
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
     int& held = _dispatcher->HeldBy(i);
+    holding += m->getNumContacts() > 0;
     // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well
     // makes resting contacts flicker.
     if (m->getNumContacts() == 0) {
@@ -268,6 +270,7 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
     if (Rigidbody* ra = a->AttachedRigidbody()) e.velocityA = ra->_preStepVelocity;
     if (Rigidbody* rb = b->AttachedRigidbody()) e.velocityB = rb->_preStepVelocity;
   }
+  _dispatcher->ReserveReleases(holding);
   // A pair ends when no manifold touched it in this step; ends come in the order the pairs began.
   std::erase_if(_mayEnd, [&](int slot) {
     const Pair& pair = _pairs[std::size_t(slot)];
