@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace bench {
@@ -17,6 +18,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
     std::string name;
     double value = 0;
     int decimals = 2;
+    const char* kind = "ratio";  // the line's first word: "ratio", or "share" for a part of a whole
   };
   /// Looks at one run that counts and appends the ratios it yields.
   using Rule = std::function<void(const Run&, std::vector<Ratio>&)>;
@@ -25,10 +27,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
   /// Appends `name`: counter `of` / counter `to` when `run` has both and `to` is positive.
   static void Add(std::vector<Ratio>& out, const Run& run, std::string name, const char* of, const char* to,
-                  int decimals = 2) {
+                  int decimals = 2, const char* kind = "ratio") {
     auto a = run.counters.find(of), b = run.counters.find(to);
     if (a != run.counters.end() && b != run.counters.end() && b->second > 0)
-      out.push_back({std::move(name), a->second / b->second, decimals});
+      out.push_back({std::move(name), a->second / b->second, decimals, kind});
   }
 
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -41,7 +43,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    for (const Ratio& r : _ratios) std::printf("ratio %s: %.*f\n", r.name.c_str(), r.decimals, r.value);
+    // The ratios, then the shares.
+    for (bool ratios : {true, false})
+      for (const Ratio& r : _ratios)
+        if ((std::string_view(r.kind) == "ratio") == ratios)
+          std::printf("%s %s: %.*f\n", r.kind, r.name.c_str(), r.decimals, r.value);
   }
 
  private:

@@ -17,7 +17,10 @@
 // BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
 //
 // After the table the program prints `ratio <case>: <value>` (game time / bare time) for every case,
-// medians when run with --benchmark_repetitions. Run: build/bin/bench_game_frame (see bench/README.md).
+// then for the bursts `share <case> engine-contacts: <value>` (the engine's own contact collection and
+// delivery, the components' callbacks left out, over the game frame) and `share <case> bullet-step:
+// <value>` (Bullet's step over the game frame), medians when run with --benchmark_repetitions. Run:
+// build/bin/bench_game_frame (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -228,6 +231,7 @@ void BM_GameFrame(benchmark::State& state) {
 void BM_ClonerBurst(benchmark::State& state) {
   const int clones = int(state.range(0));
   double gameSeconds = 0, bareSeconds = 0;
+  PhysicsStepTimes times;
   for (auto _ : state) {
     state.PauseTiming();
     Game g = LoadGame(1);
@@ -248,6 +252,8 @@ void BM_ClonerBurst(benchmark::State& state) {
     BareWorld bare(GroundHalfSize(1));
     for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), rb->Velocity(), dt);
     for (Rigidbody* rb : made) bare.AddBall(rb->Position(), rb->Velocity(), dt);
+    // Where the game frame's physics time goes, the game's contact callbacks included.
+    GetPhysics3D(*g.engine).MeasureStepTimes(&times);
     state.ResumeTiming();
     auto t0 = Clock::now();
     g.engine->Step(dt);
@@ -257,43 +263,53 @@ void BM_ClonerBurst(benchmark::State& state) {
     gameSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();
     state.PauseTiming();
+    GetPhysics3D(*g.engine).MeasureStepTimes(nullptr);
     g = Game{};
     state.ResumeTiming();
   }
   const double iterations = double(state.iterations());
   state.counters["game_us"] = gameSeconds / iterations * 1e6;
   state.counters["bare_us"] = bareSeconds / iterations * 1e6;
+  // The engine's own share of the contacts: collecting them, and delivering them less the time spent
+  // inside the components' callbacks.
+  state.counters["contacts_us"] = (times.collect + times.deliver - times.callbacks) / iterations * 1e6;
+  state.counters["bullet_us"] = times.bullet / iterations * 1e6;
   state.SetLabel(std::to_string(clones) + " clones");
 }
 
 // Loading and tearing down a course of 200 balls and one of 2,000, alternating; the ratios show how
-// both grow with the number of balls (linear growth gives 10).
+// both grow with the number of balls (linear growth gives 10). Each iteration loads the small course
+// ten times around one load of the large one, so both sides are timed over the same amount of work
+// and the small side's few milliseconds are not swamped by the machine's noise.
 void BM_LoadAndTearDown(benchmark::State& state) {
-  const int small = 200, large = 2000;
+  const int small = 200, large = 2000, smallRuns = 10;
   const std::string smallPath = WriteCourse(small), largePath = WriteCourse(large);
   double load[2] = {0, 0}, teardown[2] = {0, 0};
+  auto run = [&](int k) {
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->GetRegistry());
+    engine->SetStore(OpenMemoryStore());
+    engine->Start();
+    SceneLoadOptions options;
+    options.assetRoot = AssetRoot();
+    auto t0 = Clock::now();
+    LoadSceneFile(*engine, engine->GetScenes().ActiveScene(), k == 0 ? smallPath : largePath, options);
+    engine->Step(engine->GetTime().FixedDeltaTime());
+    auto t1 = Clock::now();
+    engine.reset();
+    auto t2 = Clock::now();
+    load[k] += std::chrono::duration<double>(t1 - t0).count();
+    teardown[k] += std::chrono::duration<double>(t2 - t1).count();
+  };
   for (auto _ : state) {
-    for (int k = 0; k < 2; ++k) {
-      auto engine = CreateEngine();
-      game::RegisterGameComponents(engine->GetRegistry());
-      engine->SetStore(OpenMemoryStore());
-      engine->Start();
-      SceneLoadOptions options;
-      options.assetRoot = AssetRoot();
-      auto t0 = Clock::now();
-      LoadSceneFile(*engine, engine->GetScenes().ActiveScene(), k == 0 ? smallPath : largePath, options);
-      engine->Step(engine->GetTime().FixedDeltaTime());
-      auto t1 = Clock::now();
-      engine.reset();
-      auto t2 = Clock::now();
-      load[k] += std::chrono::duration<double>(t1 - t0).count();
-      teardown[k] += std::chrono::duration<double>(t2 - t1).count();
-    }
+    for (int i = 0; i < smallRuns / 2; ++i) run(0);
+    run(1);
+    for (int i = smallRuns / 2; i < smallRuns; ++i) run(0);
   }
   const double iterations = double(state.iterations());
-  state.counters["load_200_ms"] = load[0] / iterations * 1e3;
+  state.counters["load_200_ms"] = load[0] / (iterations * smallRuns) * 1e3;
   state.counters["load_2000_ms"] = load[1] / iterations * 1e3;
-  state.counters["teardown_200_ms"] = teardown[0] / iterations * 1e3;
+  state.counters["teardown_200_ms"] = teardown[0] / (iterations * smallRuns) * 1e3;
   state.counters["teardown_2000_ms"] = teardown[1] / iterations * 1e3;
 }
 
@@ -313,5 +329,7 @@ int main(int argc, char** argv) {
     RatioReporter::Add(out, r, "teardown 2000-vs-200 balls", "teardown_2000_ms", "teardown_200_ms");
     const std::string kind = r.run_name.function_name == "BM_ClonerBurst" ? "frame-after-burst" : "game-vs-bare";
     RatioReporter::Add(out, r, kind + " " + r.report_label, "game_us", "bare_us");
+    RatioReporter::Add(out, r, kind + " " + r.report_label + " engine-contacts", "contacts_us", "game_us", 2, "share");
+    RatioReporter::Add(out, r, kind + " " + r.report_label + " bullet-step", "bullet_us", "game_us", 2, "share");
   });
 }

@@ -74,7 +74,7 @@ class Builder final : public FieldLoadContext {
         continue;
       }
       Component& c = go->AttachComponent(type->create());
-      _created[&cd] = &c;
+      _created.emplace_back(&cd, &c);
       if (!cd.fullId.empty()) _components[cd.fullId] = &c;
       if (!cd.enabled) {
         if (auto* b = dynamic_cast<Behaviour*>(&c)) b->SetEnabled(false);
@@ -90,9 +90,9 @@ class Builder final : public FieldLoadContext {
   void Fill(const ObjectDesc& d, const Where& parentPlace) {
     const Where& place = PlaceInTop(d.where, parentPlace);
     for (const ComponentDesc& cd : d.components) {
-      auto created = _created.find(&cd);
-      if (created == _created.end()) continue;
-      Component& c = *created->second;
+      Component* made = Created(cd, _fillCursor);
+      if (!made) continue;
+      Component& c = *made;
       const ComponentType& type = *_engine.GetRegistry().Find(cd.type);
       std::set<std::string, std::less<>> given;
       for (auto& [name, value] : cd.fields) {
@@ -160,17 +160,18 @@ class Builder final : public FieldLoadContext {
     check.inScene = !_request.templateFile;
     check.types = &types;
     check.tags = &tags;
+    std::size_t checkCursor = 0;
     std::function<void(const ObjectDesc&, const Where&)> visit = [&](const ObjectDesc& d, const Where& parentPlace) {
       const Where& place = PlaceInTop(d.where, parentPlace);
       for (auto& cd : d.components) {
-        auto created = _created.find(&cd);
-        if (created == _created.end()) continue;
+        Component* made = Created(cd, checkCursor);
+        if (!made) continue;
         const ComponentType* type = _engine.GetRegistry().Find(cd.type);
         if (!type || !type->check) continue;
         check.object = &d;
         check.component = &cd;
         check.place = PlaceInTop(cd.where, place);
-        type->check(*created->second, check);
+        type->check(*made, check);
       }
       for (auto& c : d.children) visit(c, place);
     };
@@ -259,6 +260,13 @@ class Builder final : public FieldLoadContext {
   }
 
  private:
+  // The component made for `cd`, or nullptr if none was. Every pass walks the descriptions in the
+  // order Create made them, so the next one made is the only candidate.
+  Component* Created(const ComponentDesc& cd, std::size_t& cursor) const {
+    if (cursor >= _created.size() || _created[cursor].first != &cd) return nullptr;
+    return _created[cursor++].second;
+  }
+
   // `where` if it lies in the built file, else the place in that file of its nearest ancestor there.
   const Where& PlaceInTop(const Where& where, const Where& ancestorPlace) const {
     return where.doc == &_top ? where : ancestorPlace;
@@ -337,7 +345,8 @@ class Builder final : public FieldLoadContext {
   std::unordered_map<std::string, Component*> _components;
   std::unordered_set<std::string> _failedComponents;
   std::unordered_set<std::string> _failedTemplates;
-  std::unordered_map<const ComponentDesc*, Component*> _created;
+  std::vector<std::pair<const ComponentDesc*, Component*>> _created;  // in the order Create made them
+  std::size_t _fillCursor = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/physics3d/Collider.h"
@@ -16,47 +17,68 @@ namespace {
 
 const Vec3 kDefaultGravity(0, -9.81f, 0);
 
-// Calls `call` on every enabled component of `object` that is still alive when its turn comes;
-// `targets` is scratch space.
+// Calls `call` on every enabled component of `object` whose class has the contact callback `wanted`
+// and that is still alive when its turn comes; `targets` is scratch space.
 template <class F>
-void ForEachLiveComponent(GameObject* object, std::vector<Ref<Component>>& targets, F&& call) {
-  if (!object) return;
+void ForEachListener(GameObject* object, std::uint8_t wanted, std::vector<Ref<Component>>& targets, F&& call) {
+  if (!object || !(object->ContactCallbacks() & wanted)) return;
   targets.clear();
-  for (auto& c : object->Components()) targets.emplace_back(c.get());
+  for (auto& c : object->Components())
+    if (c->ContactCallbacks() & wanted) targets.emplace_back(c.get());
   for (auto& ref : targets)
     if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) call(*c);
 }
 
-void Deliver(const PhysicsWorld3D::ContactEvent& e, const Ref<Collider>& selfRef, const Ref<Collider>& otherRef,
-             Vec3 selfVelocity, Vec3 otherVelocity, Vec3 normal, std::vector<Ref<Component>>& targets) {
-  Collider* self = selfRef.Get();
-  Collider* other = otherRef.Get();
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
+
+// Delivers `e` to the side of its pair that `selfFirst` names. The colliders are read from the world
+// afresh at each use: a callback may destroy them.
+void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e, bool selfFirst,
+             std::vector<Ref<Component>>& targets, PhysicsStepTimes* times) {
+  Collider* self = world.ContactCollider(e, selfFirst);
+  Collider* other = world.ContactCollider(e, !selfFirst);
   if (!self || !other) return;
+  const std::uint8_t wanted = e.trigger ? (e.enter ? kTriggerEnterCallback : kTriggerExitCallback)
+                                        : (e.enter ? kCollisionEnterCallback : kCollisionExitCallback);
   // Told: the collider's own object, and its body's object when that differs.
-  const Ref<GameObject> own(&self->GetGameObject());
-  Ref<GameObject> bodyObject;
-  if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &self->GetGameObject())
-    bodyObject = Ref<GameObject>(&rb->GetGameObject());
-  for (const Ref<GameObject>* objectRef : {&own, static_cast<const Ref<GameObject>*>(&bodyObject)}) {
-    ForEachLiveComponent(objectRef->Get(), targets, [&](Component& c) {
-      Collider* o = otherRef.Get();
-      if (!o) return;
-      if (e.trigger) {
-        if (e.enter) c.OnTriggerEnter(*o);
-        else c.OnTriggerExit(*o);
-        return;
+  GameObject& own = self->GetGameObject();
+  GameObject* bodyObject = nullptr;
+  if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &own) bodyObject = &rb->GetGameObject();
+  if (!(own.ContactCallbacks() & wanted) && !(bodyObject && (bodyObject->ContactCallbacks() & wanted))) return;
+  const Vec3 selfVelocity = selfFirst ? e.velocityA : e.velocityB;
+  const Vec3 otherVelocity = selfFirst ? e.velocityB : e.velocityA;
+  const Vec3 normal = selfFirst ? e.normal : -e.normal;
+  auto call = [&](Component& c) {
+    Collider* o = world.ContactCollider(e, !selfFirst);
+    if (!o) return;
+    struct Timed {
+      PhysicsStepTimes* times;
+      Clock::time_point start = times ? Clock::now() : Clock::time_point();
+      ~Timed() {
+        if (times) times->callbacks += Since(start);
       }
-      Collision col;
-      col.collider = o;
-      col.gameObject = &o->GetGameObject();
-      col.rigidbody = o->AttachedRigidbody();
-      col.relativeVelocity = selfVelocity - otherVelocity;
-      col.point = e.point;
-      col.normal = normal;
-      if (e.enter) c.OnCollisionEnter(col);
-      else c.OnCollisionExit(col);
-    });
-  }
+    } timed{times};
+    if (e.trigger) {
+      if (e.enter) c.OnTriggerEnter(*o);
+      else c.OnTriggerExit(*o);
+      return;
+    }
+    Collision col;
+    col.collider = o;
+    col.gameObject = &o->GetGameObject();
+    col.rigidbody = o->AttachedRigidbody();
+    col.relativeVelocity = selfVelocity - otherVelocity;
+    col.point = e.point;
+    col.normal = normal;
+    if (e.enter) c.OnCollisionEnter(col);
+    else c.OnCollisionExit(col);
+  };
+  // The body's object is held by a handle across the first object's callbacks, which may destroy it.
+  Ref<GameObject> bodyRef(bodyObject && (bodyObject->ContactCallbacks() & wanted) ? bodyObject : nullptr);
+  ForEachListener(&own, wanted, targets, call);
+  if (bodyRef) ForEachListener(bodyRef.Get(), wanted, targets, call);
 }
 
 }  // namespace
@@ -130,22 +152,32 @@ PhysicsWorld3D& Physics3D::WorldFor(const Scene* scene) {
 
 void Physics3D::OnFixedStep(float step) { StepWorld(*_main, step); }
 
+struct Physics3D::Delivery {
+  std::vector<PhysicsWorld3D::ContactEvent> events;
+  std::vector<Ref<Component>> targets;
+};
+
 void Physics3D::StepWorld(PhysicsWorld3D& world, float step) {
-  // Contacts are delivered after the step, so callbacks may create, destroy and push bodies freely.
-  const std::vector<PhysicsWorld3D::ContactEvent> events = world.Step(step);
-  if (events.empty()) return;
-  if (_deliveryLists.size() <= _deliveryDepth) _deliveryLists.resize(_deliveryDepth + 1);
-  std::vector<Ref<Component>>& targets = _deliveryLists[_deliveryDepth];
+  if (_deliveries.size() <= _deliveryDepth) _deliveries.resize(_deliveryDepth + 1);
+  Delivery& d = _deliveries[_deliveryDepth];
   struct Nesting {
     std::size_t& depth;
-    explicit Nesting(std::size_t& d) : depth(d) { ++depth; }
+    explicit Nesting(std::size_t& n) : depth(n) { ++depth; }
     ~Nesting() { --depth; }
   } nesting(_deliveryDepth);
-  for (const auto& e : events) {
-    Deliver(e, e.a, e.b, e.velocityA, e.velocityB, e.normal, targets);
-    Deliver(e, e.b, e.a, e.velocityB, e.velocityA, -e.normal, targets);
+  PhysicsStepTimes* times = _times;
+  world.Step(step, d.events, times);
+  if (d.events.empty()) return;
+  // Contacts are delivered after the step, so callbacks may create, destroy and push bodies freely.
+  const Clock::time_point start = times ? Clock::now() : Clock::time_point();
+  const PhysicsWorld3D::DeliveryScope delivering(world);
+  for (const auto& e : d.events) {
+    Deliver(world, e, true, d.targets, times);
+    Deliver(world, e, false, d.targets, times);
   }
-  targets.clear();
+  d.targets.clear();
+  d.events.clear();
+  if (times) times->deliver += Since(start);
 }
 
 void Physics3D::OnSceneCreated(Scene& scene) {

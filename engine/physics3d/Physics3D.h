@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
+#include "engine/physics3d/PhysicsStepTimes.h"
 #include "engine/runtime/EngineSystem.h"
 
 class btDefaultCollisionConfiguration;
@@ -86,14 +87,20 @@ class Physics3D : public EngineSystem {
   /// Steps one world and runs its contact callbacks.
   void StepWorld(PhysicsWorld3D& world, float step);
 
+  /// From now on adds where the time of every step goes to `times` (any world's steps); nullptr stops.
+  void MeasureStepTimes(PhysicsStepTimes* times) { _times = times; }
+
  private:
   std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<PhysicsWorld3D> _main;
   std::map<const Scene*, std::unique_ptr<PhysicsWorld3D>> _local;
-  // Component lists reused by contact delivery, one per nesting level (a callback may step a world).
-  std::deque<std::vector<Ref<Component>>> _deliveryLists;  // a deque: growing keeps outer levels' lists in place
+  // Contact lists and component lists reused by contact delivery, one per nesting level (a callback
+  // may step a world).
+  struct Delivery;
+  std::deque<Delivery> _deliveries;  // a deque: growing keeps outer levels' lists in place
   std::size_t _deliveryDepth = 0;
+  PhysicsStepTimes* _times = nullptr;
 };
 
 /// The engine's 3D physics system; throws std::logic_error when the engine has none installed.

@@ -1,6 +1,7 @@
 #include "engine/physics3d/PhysicsWorld3D.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -23,7 +24,7 @@ bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
 }  // namespace
 
 PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity)
-    : _dispatcher(std::make_unique<btCollisionDispatcher>(&configuration)),
+    : _dispatcher(std::make_unique<ContactDispatcher>(&configuration)),
       _pairCache(std::make_unique<PartnerPairCache>()),
       _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
       _world(std::make_unique<IndexedDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
@@ -150,27 +151,91 @@ void PhysicsWorld3D::WriteBack() {
     if (c->_carrier) c->PullPoseFromTransform();
 }
 
-std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::Step(float step) {
+void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times) {
   if (!(step > 0) || !std::isfinite(step))
     throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
+  using Clock = std::chrono::steady_clock;
+  const auto seconds = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  Clock::time_point t0, t1, t2, t3;
+  if (times) t0 = Clock::now();
   SyncFromTransforms();
+  if (times) t1 = Clock::now();
   _world->stepSimulation(step, 0, step);
   ++_stepCount;
+  if (times) t2 = Clock::now();
   WriteBack();
-  return CollectContacts();
+  if (times) t3 = Clock::now();
+  CollectContacts(events);
+  if (times) {
+    times->sync += seconds(t0, t1) + seconds(t2, t3);
+    times->bullet += seconds(t1, t2);
+    times->collect += seconds(t3, Clock::now());
+    ++times->steps;
+  }
 }
 
-std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
-  // Pairs persist from step to step: a pair still touching costs one look-up, only new and ended
-  // pairs make events.
-  std::vector<ContactEvent> events;
+int PhysicsWorld3D::NewPair(Collider& a, Collider& b, std::uint64_t key) {
+  int slot;
+  if (!_freePairs.empty()) {
+    slot = _freePairs.back();
+    _freePairs.pop_back();
+  } else {
+    slot = int(_pairs.size());
+    _pairs.emplace_back();
+  }
+  Pair& pair = _pairs[std::size_t(slot)];
+  pair.a = Ref<Collider>(&a);
+  pair.b = Ref<Collider>(&b);
+  pair.key = key;
+  pair.began = ++_pairsBegun;
+  pair.seenInStep = _stepCount;
+  pair.holders = 0;
+  pair.trigger = a.isTrigger || b.isTrigger;
+  pair.live = true;
+  return slot;
+}
+
+void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
+  // Each manifold keeps the place of the pair it holds: a pair still touching costs one look at that
+  // place, and only the manifolds that start or stop touching (or go away) do more.
+  events.clear();
+  _mayEnd.clear();
+  if (_delivering == 0) {
+    for (int slot : _endedPairs) {
+      Pair& pair = _pairs[std::size_t(slot)];
+      pair.a.Reset();
+      pair.b.Reset();
+      _freePairs.push_back(slot);
+    }
+    _endedPairs.clear();
+  }
+  for (int slot : _dispatcher->Released()) {
+    --_pairs[std::size_t(slot)].holders;
+    _mayEnd.push_back(slot);
+  }
+  _dispatcher->Released().clear();
   const int count = _dispatcher->getNumManifolds();
-  std::size_t touching = 0;
+  std::size_t holding = 0;  // manifolds that hold a pair after this step
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
+    int& held = _dispatcher->HeldBy(i);
+    holding += m->getNumContacts() > 0;
     // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well
     // makes resting contacts flicker.
-    if (m->getNumContacts() == 0) continue;
+    if (m->getNumContacts() == 0) {
+      if (held >= 0) {
+        --_pairs[std::size_t(held)].holders;
+        _mayEnd.push_back(held);
+        held = -1;
+      }
+      continue;
+    }
+    if (held >= 0) {
+      _pairs[std::size_t(held)].seenInStep = _stepCount;
+      continue;
+    }
     const btManifoldPoint& p = m->getContactPoint(0);
     Collider* a = Resolve(m->getBody0(), p.m_index0);
     Collider* b = Resolve(m->getBody1(), p.m_index1);
@@ -182,47 +247,52 @@ std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::CollectContacts() {
       normal = -normal;
     }
     const std::uint64_t key = (std::uint64_t(a->_id) << 32) | b->_id;
-    if (auto known = _pairs.find(key); known != _pairs.end()) {
-      if (known->second.seenInStep != _stepCount) {
-        known->second.seenInStep = _stepCount;
-        ++touching;
-      }
+    auto [known, added] = _pairByKey.try_emplace(key, -1);
+    if (!added) {
+      // Still touching through a new manifold (its body was re-added) or a second one.
+      Pair& pair = _pairs[std::size_t(known->second)];
+      pair.seenInStep = _stepCount;
+      ++pair.holders;
+      held = known->second;
       continue;
     }
-    const bool trigger = a->isTrigger || b->isTrigger;
-    _pairs.emplace(key, Pair{Ref<Collider>(a), Ref<Collider>(b), trigger, _stepCount});
-    ++touching;
-    ContactEvent e;
-    e.a = a;
-    e.b = b;
-    e.trigger = trigger;
+    const int slot = NewPair(*a, *b, key);
+    known->second = slot;
+    Pair& pair = _pairs[std::size_t(slot)];
+    pair.holders = 1;
+    held = slot;
+    ContactEvent& e = events.emplace_back();
+    e.pair = slot;
+    e.trigger = pair.trigger;
     e.enter = true;
     e.point = FromBt(p.getPositionWorldOnB());
     e.normal = normal;
     if (Rigidbody* ra = a->AttachedRigidbody()) e.velocityA = ra->_preStepVelocity;
     if (Rigidbody* rb = b->AttachedRigidbody()) e.velocityB = rb->_preStepVelocity;
-    events.push_back(e);
   }
-  if (touching == _pairs.size()) return events;  // nothing ended
-  for (auto it = _pairs.begin(); it != _pairs.end();) {
-    Pair& pair = it->second;
-    if (pair.seenInStep == _stepCount) {
-      ++it;
-      continue;
-    }
-    ContactEvent e;
-    e.a = pair.a;
-    e.b = pair.b;
+  _dispatcher->ReserveReleases(holding);
+  // A pair ends when no manifold touched it in this step; ends come in the order the pairs began.
+  std::erase_if(_mayEnd, [&](int slot) {
+    const Pair& pair = _pairs[std::size_t(slot)];
+    return !pair.live || pair.seenInStep == _stepCount || pair.holders > 0;
+  });
+  if (_mayEnd.empty()) return;
+  std::sort(_mayEnd.begin(), _mayEnd.end(), [&](int x, int y) { return _pairs[std::size_t(x)].began < _pairs[std::size_t(y)].began; });
+  _mayEnd.erase(std::unique(_mayEnd.begin(), _mayEnd.end()), _mayEnd.end());
+  for (int slot : _mayEnd) {
+    Pair& pair = _pairs[std::size_t(slot)];
+    ContactEvent& e = events.emplace_back();
+    e.pair = slot;
     e.trigger = pair.trigger;
     e.enter = false;
     if (Collider* a = pair.a.Get())
       if (Rigidbody* r = a->AttachedRigidbody()) e.velocityA = r->Velocity();
     if (Collider* b = pair.b.Get())
       if (Rigidbody* r = b->AttachedRigidbody()) e.velocityB = r->Velocity();
-    events.push_back(e);
-    it = _pairs.erase(it);
+    pair.live = false;
+    _pairByKey.erase(pair.key);
+    _endedPairs.push_back(slot);
   }
-  return events;
 }
 
 bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,

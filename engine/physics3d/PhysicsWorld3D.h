@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
+#include "engine/physics3d/ContactDispatcher.h"
 #include "engine/physics3d/IndexedDynamicsWorld.h"
 #include "engine/physics3d/PartnerPairCache.h"
+#include "engine/physics3d/PhysicsStepTimes.h"
 
 namespace engine {
 
@@ -56,17 +59,39 @@ class PhysicsWorld3D {
   void Teleported(btRigidBody& body);
   void RemoveColliderObject(Collider& collider);
 
-  /// A contact pair that started or ended in the last step.
+  /// A contact pair that started or ended in the last step. Its colliders are the pair's
+  /// (ContactCollider): they read empty once destroyed.
   struct ContactEvent {
-    Ref<Collider> a, b;
+    int pair = -1;
     bool trigger = false;
     bool enter = true;
     Vec3 point{0};
     Vec3 normal{0};  // from b toward a
     Vec3 velocityA{0}, velocityB{0};
   };
-  /// Syncs moved transforms into the world, steps once, writes poses back and finds new and ended pairs.
-  std::vector<ContactEvent> Step(float step);
+  /// Syncs moved transforms into the world, steps once, writes poses back and puts the pairs that
+  /// started (in the order of Bullet's manifolds) and then those that ended (in the order they had
+  /// started) into `events`. With `times`, adds where the time went.
+  void Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times = nullptr);
+  /// One collider of an event's pair (`first`: the one the normal points to), or nullptr once it is
+  /// destroyed. Valid for the events of a step while they are delivered (DeliveryScope).
+  Collider* ContactCollider(const ContactEvent& e, bool first) const {
+    const Pair& pair = _pairs[std::size_t(e.pair)];
+    return (first ? pair.a : pair.b).Get();
+  }
+  /// Held while a step's events are delivered: pairs that end meanwhile (a callback may step this
+  /// world again) keep their colliders until every delivery is over.
+  class DeliveryScope {
+   public:
+    explicit DeliveryScope(PhysicsWorld3D& world) : _world(world) { ++_world._delivering; }
+    ~DeliveryScope() { --_world._delivering; }
+    DeliveryScope(const DeliveryScope&) = delete;
+    DeliveryScope& operator=(const DeliveryScope&) = delete;
+
+   private:
+    PhysicsWorld3D& _world;
+  };
+
   /// Steps taken since the world was made.
   long StepCount() const { return _stepCount; }
 
@@ -79,17 +104,25 @@ class PhysicsWorld3D {
  private:
   void SyncFromTransforms();
   void WriteBack();
-  std::vector<ContactEvent> CollectContacts();
+  void CollectContacts(std::vector<ContactEvent>& events);
+  int NewPair(Collider& a, Collider& b, std::uint64_t key);
   /// Gives `collider` this world's next number unless this world numbered it already.
   void Number(Collider& collider);
 
+  // A pair of colliders in touch. It lives in a slot of _pairs while any manifold holds it, and one
+  // step longer: a pair whose manifold went away (a body re-added, say) goes on if a new manifold
+  // finds it touching in the next step.
   struct Pair {
     Ref<Collider> a, b;
-    bool trigger;
-    long seenInStep;  // the last step whose contacts held the pair
+    std::uint64_t key = 0;
+    std::uint64_t began = 0;  // order of starting
+    long seenInStep = -1;     // the last step whose contacts held the pair
+    int holders = 0;          // manifolds holding it now
+    bool trigger = false;
+    bool live = false;
   };
 
-  std::unique_ptr<btCollisionDispatcher> _dispatcher;
+  std::unique_ptr<ContactDispatcher> _dispatcher;
   std::unique_ptr<PartnerPairCache> _pairCache;  // before the broadphase, which uses it to the end
   std::unique_ptr<btBroadphaseInterface> _broadphase;
   std::unique_ptr<IndexedDynamicsWorld> _world;
@@ -99,7 +132,14 @@ class PhysicsWorld3D {
   std::vector<Collider*> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
   int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them
-  std::unordered_map<std::uint64_t, Pair> _pairs;  // touching pairs by collider numbers, kept from step to step
+  std::vector<Pair> _pairs;  // slots; a manifold holds its pair's place
+  std::vector<int> _freePairs;
+  std::vector<int> _endedPairs;  // ended, their colliders kept until no delivery is under way
+  int _delivering = 0;
+  std::uint64_t _pairsBegun = 0;
+  std::vector<int> _mayEnd;  // scratch: pairs that lost a manifold this step
+  std::pmr::unsynchronized_pool_resource _pairKeyNodes;  // before the map, which allocates from it
+  std::pmr::unordered_map<std::uint64_t, int> _pairByKey{&_pairKeyNodes};  // collider numbers -> slot
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
   // contacts in the same order whatever ran before it.
   std::uint32_t _nextColliderNumber = 1;

@@ -59,7 +59,11 @@ void Rigidbody::OnDisable() {
     if (c->IsActiveAndEnabled()) c->Attach();
 }
 
-bool Rigidbody::AcceptsColliders() const { return !_leaving && IsAlive() && IsActiveAndEnabled(); }
+bool Rigidbody::AcceptsColliders() const {
+  // A body whose object is being destroyed is about to leave: its colliders' departures, one by one,
+  // take it out of the world instead of building it again without them.
+  return !_leaving && IsAlive() && IsActiveAndEnabled() && !GetGameObject().IsBeingDestroyed();
+}
 
 void Rigidbody::RemoveFromWorld() {
   if (!_body) return;

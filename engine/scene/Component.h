@@ -3,8 +3,11 @@
 // lifecycle; the engine calls the per-frame callbacks in the frame order of runtime/Engine.h.
 // Behaviour adds the enabled switch.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -19,6 +22,15 @@ class Collider;
 class Collider2D;
 struct Collision;
 struct Collision2D;
+
+/// The 3D contact callbacks, as bits of a set.
+enum ContactCallback : std::uint8_t {
+  kTriggerEnterCallback = 1,
+  kTriggerExitCallback = 2,
+  kCollisionEnterCallback = 4,
+  kCollisionExitCallback = 8,
+  kAllContactCallbacks = 15,
+};
 
 class Component : public Object {
  public:
@@ -71,6 +83,10 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
+  /// The 3D contact callbacks this component's class overrides (ContactCallback bits). Contact
+  /// delivery passes over the others. Every callback counts unless the class was known where the
+  /// component was made (MakeComponent, AddComponent, the registry).
+  std::uint8_t ContactCallbacks() const { return _contactCallbacks; }
   /// Contacts (2D).
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
   virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
@@ -83,7 +99,10 @@ class Component : public Object {
   friend class ObjectModel;
   friend class ComponentIndex;
   friend class GameObject;
+  template <class T, class... Args>
+  friend std::unique_ptr<T> MakeComponent(Args&&... args);
   GameObject* _gameObject = nullptr;
+  std::uint8_t _contactCallbacks = kAllContactCallbacks;
   bool _enabled = true;
   // Lifecycle bookkeeping, owned by the object model.
   std::uint64_t _sequence = 0;
@@ -96,6 +115,45 @@ class Component : public Object {
   bool _started = false;
   bool _startQueued = false;
 };
+
+/// The ContactCallback bits of the 3D contact callbacks that T (or a class between it and Component)
+/// overrides. A callback still named by a member pointer of Component's own type is the empty one; an
+/// override that cannot be named from here (a private one) counts as an override.
+template <class T>
+constexpr std::uint8_t ContactCallbacksOf() {
+  std::uint8_t bits = 0;
+  if constexpr (requires { &T::OnTriggerEnter; }) {
+    if (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)>) bits |= kTriggerEnterCallback;
+  } else {
+    bits |= kTriggerEnterCallback;
+  }
+  if constexpr (requires { &T::OnTriggerExit; }) {
+    if (!std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>) bits |= kTriggerExitCallback;
+  } else {
+    bits |= kTriggerExitCallback;
+  }
+  if constexpr (requires { &T::OnCollisionEnter; }) {
+    if (!std::is_same_v<decltype(&T::OnCollisionEnter), void (Component::*)(const Collision&)>)
+      bits |= kCollisionEnterCallback;
+  } else {
+    bits |= kCollisionEnterCallback;
+  }
+  if constexpr (requires { &T::OnCollisionExit; }) {
+    if (!std::is_same_v<decltype(&T::OnCollisionExit), void (Component::*)(const Collision&)>)
+      bits |= kCollisionExitCallback;
+  } else {
+    bits |= kCollisionExitCallback;
+  }
+  return bits;
+}
+
+/// Makes a component of class T that knows which contact callbacks its class has.
+template <class T, class... Args>
+std::unique_ptr<T> MakeComponent(Args&&... args) {
+  std::unique_ptr<T> c(new T(std::forward<Args>(args)...));
+  c->Component::_contactCallbacks = ContactCallbacksOf<T>();
+  return c;
+}
 
 /// A component with an enabled switch.
 class Behaviour : public Component {

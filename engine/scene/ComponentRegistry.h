@@ -130,7 +130,7 @@ class ComponentRegistry {
   /// Registers T under `name`; T must be default-constructible. Registering a name twice is an error.
   template <class T>
   ComponentTypeBuilder<T> Add(std::string name) {
-    ComponentType& t = AddType(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(new T()); });
+    ComponentType& t = AddType(std::move(name), typeid(T), [] { return std::unique_ptr<Component>(MakeComponent<T>()); });
     return ComponentTypeBuilder<T>(t);
   }
 

@@ -43,6 +43,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
     throw std::logic_error("'" + _name + "' already has a Transform");
   component->_gameObject = this;
   Component& ref = *component;
+  _contactCallbacks |= component->ContactCallbacks();
   _components.push_back(std::move(component));
   _model->OnComponentAttached(ref);
   return ref;

@@ -38,6 +38,8 @@ class GameObject final : public Object {
   /// Activates or deactivates the object; runs the enable/creation or disable callbacks of the
   /// components whose activity changes.
   void SetActive(bool active);
+  /// True from the moment the object's destruction begins (before its disable callbacks run).
+  bool IsBeingDestroyed() const { return _beingDestroyed; }
 
   Transform& GetTransform() const { return *_transform; }
   /// The scene the object belongs to; nullptr for templates, which live outside every scene.
@@ -48,7 +50,7 @@ class GameObject final : public Object {
   /// Adds a component; if the object is active in a loaded scene its creation and enable callbacks run now.
   template <class T, class... Args>
   T& AddComponent(Args&&... args) {
-    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    auto owned = MakeComponent<T>(std::forward<Args>(args)...);
     T& ref = *owned;
     AttachComponent(std::move(owned));
     return ref;
@@ -86,6 +88,9 @@ class GameObject final : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
   const std::vector<std::unique_ptr<Component>>& Components() const { return _components; }
+  /// The ContactCallback bits of all its components together: contact delivery passes over an object
+  /// none of whose components listens.
+  std::uint8_t ContactCallbacks() const { return _contactCallbacks; }
 
  private:
   friend class Component;
@@ -102,6 +107,8 @@ class GameObject final : public Object {
   int _layer = 0;
   bool _activeSelf = true;
   bool _beingDestroyed = false;
+  int _ownedSlot = -1;  // place in the object model's list of owned objects
+  std::uint8_t _contactCallbacks = 0;
   Scene* _scene;
   Transform* _transform = nullptr;
   std::vector<std::unique_ptr<Component>> _components;

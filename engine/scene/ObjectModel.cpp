@@ -32,13 +32,14 @@ void ObjectModel::Clear() {
 GameObject& ObjectModel::NewObject(std::string name, Scene* scene) {
   std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name), nullptr));
   GameObject& ref = *obj;
-  _objectIndex[&ref] = _objects.size();
+  ref._ownedSlot = int(_objects.size());
   _objects.push_back(std::move(obj));
-  auto t = std::make_unique<Transform>();
+  auto t = MakeComponent<Transform>();
   t->_gameObject = &ref;
   t->_sequence = _nextSequence++;
   ref._transform = t.get();
   _index.Add(*t);
+  ref._contactCallbacks |= t->ContactCallbacks();
   ref._components.push_back(std::move(t));
   if (scene) PlaceRoot(ref, scene);
   return ref;
@@ -458,8 +459,11 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     std::erase(_newLive, &c);
   }
   _index.Remove(c);
-  auto& list = c._gameObject->_components;
+  GameObject& object = *c._gameObject;
+  auto& list = object._components;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }));
+  object._contactCallbacks = 0;
+  for (auto& other : list) object._contactCallbacks |= other->ContactCallbacks();
 }
 
 void ObjectModel::FreeObject(GameObject& object) {
@@ -475,13 +479,12 @@ void ObjectModel::FreeObject(GameObject& object) {
       std::erase(_newLive, c.get());
     }
   }
-  auto it = _objectIndex.find(&object);
-  if (it == _objectIndex.end()) return;
-  std::size_t index = it->second;
-  _objectIndex.erase(it);
+  if (object._ownedSlot < 0) return;
+  const auto index = std::size_t(object._ownedSlot);
+  object._ownedSlot = -1;
   if (index != _objects.size() - 1) {
     std::swap(_objects[index], _objects.back());
-    _objectIndex[_objects[index].get()] = index;
+    _objects[index]->_ownedSlot = int(index);
   }
   _objects.pop_back();  // frees the object and its components; their Refs read empty from now on
 }

@@ -171,8 +171,8 @@ class ObjectModel {
   ObjectModelListener& _listener;
 
   // Owned objects; their order has no meaning (hierarchy order comes from scenes and transforms).
+  // Each object knows its place here, so freeing one takes no look-up.
   std::vector<std::unique_ptr<GameObject>> _objects;
-  std::unordered_map<const GameObject*, std::size_t> _objectIndex;
   ComponentIndex _index;
 
   // Components whose creation callback ran, ordered by (execution order, creation sequence).

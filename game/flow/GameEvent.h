@@ -72,6 +72,7 @@ class GameEvent final : public GameEventBase {
       --_live;
       indices.erase(indices.begin() + std::ptrdiff_t(k));
       if (indices.empty()) _byTarget.erase(found);
+      DropRemovedTail();
       Compact();
       return;
     }
@@ -119,6 +120,12 @@ class GameEvent final : public GameEventBase {
   template <auto Op, class T>
   static void Call(engine::Component& c, Args... args) {
     (static_cast<T&>(c).*Op)(args...);
+  }
+  // Removed handlers at the end of the list go at once, unless a raise walks it: a scene's teardown
+  // removes the newest handlers first, so it leaves nothing to compact.
+  void DropRemovedTail() {
+    if (_raising > 0) return;
+    while (!_handlers.empty() && _handlers.back().removedInRaise != kLive) _handlers.pop_back();
   }
   // Drops removed handlers once they outnumber the live ones, never while a raise walks the list.
   void Compact() {

@@ -130,6 +130,23 @@ TEST_F(HubTest, AHandlerAddingOrRemovingAnotherChangesOnlyTheNextRaise) {
   EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "c"}));
 }
 
+// The last handler removed during a raise is still called by it, even when a later handler of the
+// raise subscribes another one meanwhile.
+TEST_F(HubTest, TheLastHandlerRemovedDuringARaiseIsStillCalledByIt) {
+  auto& x = engine.CreateObject("x").AddComponent<Listener>();
+  auto& c = engine.CreateObject("c").AddComponent<Listener>();
+  x.name = "x";
+  c.name = "c";
+  a->removeOnRaise = b;
+  x.addOnRaise = &c;
+  for (Listener* l : {a, &x, b}) EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*l);
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "x", "b"}));
+  gCalls.clear();
+  hub->FenceBreak();
+  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "x", "c"}));
+}
+
 // The hub catches nothing: a failing handler ends the raise there, and the failure reaches the raiser.
 TEST_F(HubTest, AFailingHandlerStopsTheRaiseAndReachesTheRaiser) {
   a->throwOnRaise = true;

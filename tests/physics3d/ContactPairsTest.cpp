@@ -1,0 +1,164 @@
+// Which components contacts reach, and how a touching pair lives from step to step: through a body
+// that is moved while touching, and to its end, with ends in the order the pairs began.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/EngineModules.h"
+#include "engine/physics3d/BoxCollider.h"
+#include "engine/physics3d/Physics3D.h"
+#include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SphereCollider.h"
+#include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+std::vector<std::string>* gHeard = nullptr;
+
+void Heard(const Component& c, const char* what) {
+  if (gHeard) gHeard->push_back(c.GetGameObject().Name() + " " + what);
+}
+
+struct Silent : Component {};
+struct HearsHits : Component {
+  void OnCollisionEnter(const Collision&) override { Heard(*this, "hit"); }
+};
+struct HearsHitsToo : HearsHits {};  // the override is its base class's
+class HearsPrivately : public Component {
+  void OnCollisionEnter(const Collision&) override { Heard(*this, "private hit"); }
+};
+struct HearsEntersAndExits : Component {
+  void OnTriggerEnter(Collider& other) override { Heard(*this, ("enter " + other.GetGameObject().Name()).c_str()); }
+  void OnTriggerExit(Collider& other) override { Heard(*this, ("exit " + other.GetGameObject().Name()).c_str()); }
+  void OnCollisionExit(const Collision&) override { Heard(*this, "leave"); }
+};
+
+static_assert(ContactCallbacksOf<Silent>() == 0);
+static_assert(ContactCallbacksOf<HearsHits>() == kCollisionEnterCallback);
+static_assert(ContactCallbacksOf<HearsHitsToo>() == kCollisionEnterCallback);
+static_assert(ContactCallbacksOf<HearsPrivately>() == kCollisionEnterCallback);
+static_assert(ContactCallbacksOf<HearsEntersAndExits>() ==
+              (kTriggerEnterCallback | kTriggerExitCallback | kCollisionExitCallback));
+
+class ContactPairsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { gHeard = &heard; }
+  void TearDown() override { gHeard = nullptr; }
+
+  GameObject& Ground() {
+    GameObject& g = engine->CreateObject("ground");
+    g.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
+    g.AddComponent<BoxCollider>().SetSize(Vec3(100, 1, 100));
+    return g;
+  }
+  GameObject& Ball(const std::string& name, Vec3 at) {
+    GameObject& b = engine->CreateObject(name);
+    b.GetTransform().SetPosition(at);
+    b.AddComponent<SphereCollider>();
+    b.AddComponent<Rigidbody>();
+    return b;
+  }
+  void Run(int frames) { engine->RunFrames(frames, kStep); }
+
+  std::vector<std::string> heard;
+  std::unique_ptr<Engine> engine = CreateEngine();
+};
+
+}  // namespace
+
+TEST_F(ContactPairsTest, AHitReachesEveryComponentWithTheCallbackHoweverItWasMade) {
+  engine->GetRegistry().Add<HearsHitsToo>("HearsHitsToo");
+  Ground();
+  GameObject& made = engine->CreateTemplate("copied");
+  made.AddComponent<SphereCollider>();
+  made.AddComponent<Rigidbody>();
+  made.AddComponent<HearsHitsToo>();
+  engine->Instantiate(made, Vec3(3, 1, 0), IdentityQuat()).SetName("copied");  // components from the registry
+  GameObject& ball = Ball("ball", Vec3(0, 1, 0));
+  ball.AddComponent<Silent>();
+  ball.AddComponent<HearsHits>();
+  ball.AddComponent<HearsPrivately>();
+  GameObject& child = engine->CreateObject("child", ball.GetTransform());
+  child.AddComponent<HearsHits>();  // not a collider's object: hears nothing
+  engine->DestroyImmediate(*ball.GetComponent<Silent>());  // the others still listen
+  Run(100);
+  std::sort(heard.begin(), heard.end());
+  EXPECT_EQ(heard, (std::vector<std::string>{"ball hit", "ball private hit", "copied hit"}));
+}
+
+TEST_F(ContactPairsTest, ABodyMovedWhileTouchingKeepsItsContactAndEndsItOnceWhenItLeaves) {
+  GameObject& zone = engine->CreateObject("zone");
+  auto& box = zone.AddComponent<BoxCollider>();
+  box.SetSize(Vec3(10, 4, 10));
+  box.SetTrigger(true);
+  zone.AddComponent<HearsEntersAndExits>();
+  GameObject& ball = Ball("ball", Vec3(0, 0, 0));
+  ball.GetComponent<Rigidbody>()->SetUseGravity(false);
+  Run(3);
+  // A write to the transform takes the body out of the world and puts it back: the pair goes on.
+  for (int i = 1; i <= 3; ++i) {
+    ball.GetTransform().SetPosition(Vec3(0.5f * float(i), 0, 0));
+    Run(2);
+  }
+  ball.GetTransform().SetPosition(Vec3(50, 0, 0));
+  Run(3);
+  EXPECT_EQ(heard, (std::vector<std::string>{"zone enter ball", "zone exit ball"}));
+}
+
+TEST_F(ContactPairsTest, PairsThatEndTogetherEndInTheOrderTheyBegan) {
+  GameObject& zone = engine->CreateObject("zone");
+  auto& box = zone.AddComponent<BoxCollider>();
+  box.SetSize(Vec3(20, 2, 20));
+  box.SetTrigger(true);
+  zone.AddComponent<HearsEntersAndExits>();
+  // Made first, entering last: the later a ball is made, the lower it starts.
+  std::vector<GameObject*> balls;
+  for (int i = 0; i < 5; ++i)
+    balls.push_back(&Ball("ball" + std::to_string(i), Vec3(float(i) * 2 - 4, 1.6f + 0.6f * float(4 - i), 0)));
+  Run(40);
+  // All leave in one step, taken out of the world in the order they were made.
+  for (GameObject* b : balls) b->GetTransform().SetPosition(b->GetTransform().Position() + Vec3(0, 0, 50));
+  Run(2);
+  EXPECT_EQ(heard, (std::vector<std::string>{"zone enter ball4", "zone enter ball3", "zone enter ball2", "zone enter ball1",
+                                             "zone enter ball0", "zone exit ball4", "zone exit ball3", "zone exit ball2",
+                                             "zone exit ball1", "zone exit ball0"}));
+}
+
+namespace {
+// On its first enter, moves the other ball away and steps the world twice from inside the callback.
+struct StepsFromItsCallback : Component {
+  GameObject* away = nullptr;
+  void OnTriggerEnter(Collider& other) override {
+    Heard(*this, ("enter " + other.GetGameObject().Name()).c_str());
+    if (!away) return;
+    away->GetTransform().SetPosition(Vec3(0, 0, 50));
+    away = nullptr;
+    PhysicsScene3D world = GetPhysics3D(GetEngine()).MainPhysicsScene();
+    world.Simulate(kStep);
+    world.Simulate(kStep);
+  }
+  void OnTriggerExit(Collider& other) override { Heard(*this, ("exit " + other.GetGameObject().Name()).c_str()); }
+};
+}  // namespace
+
+TEST_F(ContactPairsTest, ACallbackThatStepsTheWorldLeavesTheRestOfTheStepsContactsAsTheyWere) {
+  GameObject& zone = engine->CreateObject("zone");
+  auto& box = zone.AddComponent<BoxCollider>();
+  box.SetSize(Vec3(10, 4, 10));
+  box.SetTrigger(true);
+  auto& stepper = zone.AddComponent<StepsFromItsCallback>();
+  GameObject& first = Ball("first", Vec3(-1, 0, 0));
+  GameObject& second = Ball("second", Vec3(1, 0, 0));
+  for (GameObject* b : {&first, &second}) b->GetComponent<Rigidbody>()->SetUseGravity(false);
+  stepper.away = &second;
+  Run(1);
+  // The nested steps end the second ball's contact; the outer step still hands over its own enter of
+  // the second ball afterwards, with both colliders, as the old order of events had it.
+  EXPECT_EQ(heard, (std::vector<std::string>{"zone enter first", "zone exit second", "zone enter second"}));
+}
