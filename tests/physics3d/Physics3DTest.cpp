@@ -256,6 +256,29 @@ TEST_F(Physics3DTest, AVelocityWriteThatChangesNothingLeavesTheBodyAsleep) {
   EXPECT_FALSE(rb.IsSleeping());
 }
 
+TEST_F(Physics3DTest, SlowWritesOnARestingBodyLetItFallAsleep) {
+  // A ball stopped dead every frame (the solver leaves a trace of speed each step): the writes keep it
+  // below its sleeping speeds, so it still falls asleep; a write above them wakes it.
+  Ground();
+  Rigidbody& rb = Ball(Vec3(0, 0.5f, 0));
+  int framesToSleep = 0;
+  for (; framesToSleep < 300 && !rb.IsSleeping(); ++framesToSleep) {
+    rb.SetVelocity(Vec3(0.001f, 0, 0));
+    rb.SetAngularVelocity(Vec3(0, 0.001f, 0));
+    Run(1);
+  }
+  EXPECT_TRUE(rb.IsSleeping()) << "still awake after " << framesToSleep << " frames";
+  rb.SetVelocity(Vec3(0.001f, 0, 0));
+  EXPECT_FALSE(rb.IsSleeping()) << "a real change wakes a sleeping body";
+  for (int i = 0; i < 300 && !rb.IsSleeping(); ++i) Run(1);
+  ASSERT_TRUE(rb.IsSleeping());
+  for (int i = 0; i < 300; ++i) {
+    rb.SetVelocity(Vec3(0, 0, i % 2 ? 1.0f : -1.0f));
+    Run(1);
+    ASSERT_FALSE(rb.IsSleeping()) << "frame " << i;
+  }
+}
+
 TEST_F(Physics3DTest, GravityReachesSleepingBodiesAndSurvivesSceneLoads) {
   engine->GetScenes().SetBuildList({{"a", "", [](Engine&, Scene&) {}}, {"b", "", [](Engine&, Scene&) {}}});
   engine->Start();
