@@ -22,6 +22,11 @@ bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
 
 }  // namespace
 
+PhysicsWorld3D* PhysicsWorld3D::WorldOf(const Collider& collider) {
+  if (collider._body) return collider._body->_world;
+  return collider._object ? collider._world : nullptr;
+}
+
 PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity)
     : _dispatcher(std::make_unique<btCollisionDispatcher>(&configuration)),
       _pairCache(std::make_unique<PartnerPairCache>()),
@@ -63,6 +68,7 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
   if (body._parts.empty()) mask = 0;
   for (Collider* part : body._parts) Number(*part);
   _world->addRigidBody(rb, group, mask);
+  ContentsChanged();
   body._worldIndex = int(_bodies.size());
   _bodies.push_back(&body);
 }
@@ -70,6 +76,7 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
 void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
   if (body._worldIndex < 0) return;
   _world->removeRigidBody(body._body.get());
+  ContentsChanged();
   Rigidbody* last = _bodies.back();
   _bodies[body._worldIndex] = last;
   last->_worldIndex = body._worldIndex;
@@ -85,6 +92,7 @@ void PhysicsWorld3D::Teleported(btRigidBody& body) {
   const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
   _world->removeRigidBody(&body);
   _world->addRigidBody(&body, group, mask);
+  ContentsChanged();
 }
 
 void PhysicsWorld3D::Number(Collider& collider) {
@@ -96,6 +104,7 @@ void PhysicsWorld3D::Number(Collider& collider) {
 void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) {
   Number(collider);
   _world->addCollisionObject(collider._object.get(), group, mask);
+  ContentsChanged();
   collider._worldIndex = int(_colliders.size());
   _colliders.push_back(&collider);
   _colliderTransforms.push_back(&collider.GetTransform());
@@ -105,6 +114,7 @@ void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) 
 void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
   if (collider._worldIndex < 0) return;
   _world->removeCollisionObject(collider._object.get());
+  ContentsChanged();
   Collider* last = _colliders.back();
   _colliders[collider._worldIndex] = last;
   _colliderTransforms[collider._worldIndex] = _colliderTransforms.back();
@@ -125,38 +135,46 @@ Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childInde
   return childIndex >= 0 && childIndex < int(parts.size()) ? parts[childIndex] : parts[0];
 }
 
-void PhysicsWorld3D::SyncFromTransforms() {
+bool PhysicsWorld3D::SyncFromTransforms() {
   // Rebuilds inside the loop may reorder the list; walk a copy.
   std::vector<Rigidbody*> bodies = _bodies;
+  bool awake = false;
   for (Rigidbody* b : bodies) {
     if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
-    if (b->_body) b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
+    if (!b->_body) continue;
+    b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
+    awake = awake || (!b->isKinematic && b->_body->isActive());
   }
   // Most colliders here are static and never move: one look at each one's transform is all they cost.
   for (std::size_t i = 0; i < _colliders.size(); ++i)
     if (_colliderTransforms[i]->PoseVersion() != _colliders[i]->_poseVersion) _colliders[i]->PullPoseFromTransform();
+  return awake;
 }
 
-void PhysicsWorld3D::WriteBack() {
+bool PhysicsWorld3D::WriteBack() {
+  bool awake = false;
   for (Rigidbody* b : _bodies) {
     btRigidBody* rb = b->_body.get();
     if (b->isKinematic || !rb->isActive()) continue;
+    awake = true;
     const btTransform& t = rb->getWorldTransform();
     b->GetTransform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->RecordPoseVersion();
   }
-  if (_riders == 0) return;
+  if (_riders == 0) return awake;
   for (Collider* c : _colliders)
     if (c->_carrier) c->PullPoseFromTransform();
+  return awake;
 }
 
 std::vector<PhysicsWorld3D::ContactEvent> PhysicsWorld3D::Step(float step) {
   if (!(step > 0) || !std::isfinite(step))
     throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
-  SyncFromTransforms();
+  const bool awakeBefore = SyncFromTransforms();
   _world->stepSimulation(step, 0, step);
   ++_stepCount;
-  WriteBack();
+  // A body may move in the step and fall asleep at its end, so both ends count.
+  if (WriteBack() || awakeBefore) ContentsChanged();
   return CollectContacts();
 }
 
@@ -259,6 +277,18 @@ bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float
   hit.point = origin + dir * hit.distance;
   hit.normal = Normalized(FromBt(cb.normal));
   return true;
+}
+
+bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo) {
+  if (memo._world == this && memo._version == _contentsVersion && memo._centre == centre && memo._radius == radius)
+    if (Collider* c = memo._found.Get(); c && WorldOf(*c) == this && Accepts(c, mask, hitTriggers)) return true;
+  const std::vector<Collider*> found = OverlapSphere(centre, radius, mask, hitTriggers, true);
+  memo._world = this;
+  memo._version = _contentsVersion;
+  memo._centre = centre;
+  memo._radius = radius;
+  memo._found = Ref<Collider>(found.empty() ? nullptr : found.front());
+  return !found.empty();
 }
 
 std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers,

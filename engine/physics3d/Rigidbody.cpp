@@ -176,7 +176,10 @@ void Rigidbody::PullPoseFromTransform() {
   // solver sees its velocity; every other write is a teleport.
   if (isKinematic) {
     _body->activate(true);
-    if (_world) _world->World().updateSingleAabb(_body.get());
+    if (_world) {
+      _world->World().updateSingleAabb(_body.get());
+      _world->ContentsChanged();
+    }
     return;
   }
   _body->setInterpolationWorldTransform(pose);
