@@ -253,6 +253,10 @@ TEST_F(Physics3DTest, AVelocityWriteThatChangesNothingLeavesTheBodyAsleep) {
   rb.SetVelocity(Vec3(0));
   rb.SetAngularVelocity(Vec3(0));
   EXPECT_TRUE(rb.IsSleeping());
+  // Or its own pose, written back unchanged to the transform.
+  rb.GetTransform().SetPositionAndRotation(rb.GetTransform().Position(), rb.GetTransform().Rotation());
+  Run(1);
+  EXPECT_TRUE(rb.IsSleeping());
   rb.SetAngularVelocity(Vec3(0, 0.5f, 0));
   EXPECT_FALSE(rb.IsSleeping());
 }
