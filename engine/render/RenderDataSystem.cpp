@@ -7,7 +7,8 @@ namespace engine {
 
 void RenderDataSystem::OnAfterFrameSteps() {
   float dt = _engine.GetTime().DeltaTime();
-  for (ParticleSystem* p : _engine.FindAll<ParticleSystem>())
+  // Each system simulates on its own (its own random stream): the order does not matter.
+  for (ParticleSystem* p : _engine.FindAllUnordered<ParticleSystem>())
     if (p->IsActiveAndEnabled()) p->Simulate(dt);
 }
 

@@ -109,6 +109,15 @@ class ObjectModel {
       out.push_back(static_cast<T*>(c));
     return out;
   }
+  /// The components FindAll<T>() finds, in no particular order and without the cost of ordering them:
+  /// for work that does not depend on the order (each element handled on its own).
+  template <class T>
+  std::vector<T*> FindAllUnordered() const {
+    std::vector<T*> out;
+    // The index marks as active exactly the components on objects active in a loaded scene.
+    for (Component* c : _index.Candidates<T>(true)) out.push_back(static_cast<T*>(c));
+    return out;
+  }
   /// Root objects of the loaded scenes, scene by scene.
   std::vector<GameObject*> AllRoots() const;
   std::size_t ObjectCount() const { return _objects.size(); }

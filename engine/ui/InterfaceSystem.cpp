@@ -7,7 +7,8 @@
 namespace engine {
 
 void InterfaceSystem::UpdateLayout() {
-  for (Canvas* canvas : _engine.FindAll<Canvas>())
+  // A root canvas lays out only its own tree: the order does not matter.
+  for (Canvas* canvas : _engine.FindAllUnordered<Canvas>())
     if (canvas->IsRootCanvas() && canvas->IsActiveAndEnabled()) canvas->UpdateLayout();
 }
 
