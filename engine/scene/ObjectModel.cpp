@@ -77,6 +77,7 @@ void ObjectModel::RemoveRoot(GameObject& object) {
 }
 
 void ObjectModel::AttachChild(Transform& parent, Transform& child) {
+  ++_structureVersion;
   child._parent = &parent;
   child._siblingIndex = int(parent._children.size());
   parent._children.push_back(&child);
@@ -85,6 +86,7 @@ void ObjectModel::AttachChild(Transform& parent, Transform& child) {
 void ObjectModel::DetachFromParent(Transform& child) {
   Transform* parent = child._parent;
   if (!parent) return;
+  ++_structureVersion;
   auto& siblings = parent->_children;
   auto it = std::find(siblings.begin(), siblings.end(), &child);
   for (auto after = siblings.erase(it); after != siblings.end(); ++after) --(*after)->_siblingIndex;
@@ -185,6 +187,7 @@ void ObjectModel::OnComponentAttached(Component& c) {
   c._sequence = _nextSequence++;
   c._order = c.ExecutionOrder();
   _index.Add(c);
+  ++_structureVersion;
   _index.SetActive(c, c._gameObject->ActiveInHierarchy());
   if (!c._gameObject->ActiveInHierarchy()) return;
   // Added to a live object: creation and enable run now, as they would for a new object.
@@ -458,6 +461,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     std::erase(_newLive, &c);
   }
   _index.Remove(c);
+  ++_structureVersion;
   auto& list = c._gameObject->_components;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }));
 }
@@ -468,6 +472,7 @@ void ObjectModel::FreeObject(GameObject& object) {
   for (auto& c : object._components) {
     _routines.CancelAll(*c);
     _index.Remove(*c);
+    ++_structureVersion;
     if (c->_slot >= 0) {
       _live[c->_slot] = nullptr;
       _liveHoles = true;

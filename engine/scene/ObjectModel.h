@@ -121,6 +121,9 @@ class ObjectModel {
   /// Root objects of the loaded scenes, scene by scene.
   std::vector<GameObject*> AllRoots() const;
   std::size_t ObjectCount() const { return _objects.size(); }
+  /// Grows whenever an object changes parent or gains or loses a component: what is cached about an
+  /// object's ancestors holds while this stays the same.
+  std::uint64_t StructureVersion() const { return _structureVersion; }
 
   // --- Frame phases (called by the engine) ---
   /// First-frame callbacks of components enabled since the last call.
@@ -189,6 +192,7 @@ class ObjectModel {
   std::vector<Component*> _newLive;
   bool _liveHoles = false;
   std::uint64_t _nextSequence = 1;
+  std::uint64_t _structureVersion = 1;
   std::vector<Ref<Component>> _firstFrameQueue;
   std::vector<Ref<GameObject>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;

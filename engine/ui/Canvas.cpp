@@ -10,9 +10,13 @@
 namespace engine {
 
 bool Canvas::IsRootCanvas() const {
-  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
-    if (t->GetGameObject().GetComponent<Canvas>()) return false;
-  return true;
+  const std::uint64_t structure = GetEngine().GetObjects().StructureVersion();
+  if (_rootCheckedAt == structure) return _isRoot;
+  _isRoot = true;
+  for (const Transform* t = GetTransform().Parent(); t && _isRoot; t = t->Parent())
+    if (t->GetGameObject().GetComponent<Canvas>()) _isRoot = false;
+  _rootCheckedAt = structure;
+  return _isRoot;
 }
 
 Canvas* Canvas::RootCanvas() {

@@ -3,6 +3,7 @@
 // pixels; a camera-space canvas is the screen placed `planeDistance` in front of its render camera
 // (without a camera it behaves as an overlay); a world-space canvas is a rectangle in the scene, placed
 // by its own Transform and RectTransform. Higher sortingOrder is drawn on top and takes presses first.
+#include <cstdint>
 #include <optional>
 
 #include "engine/core/Math.h"
@@ -49,6 +50,10 @@ class Canvas final : public Behaviour {
 
  private:
   void PlaceOnScreen();
+
+  // Whether an ancestor carries a canvas, as of the object model's structure version.
+  mutable bool _isRoot = true;
+  mutable std::uint64_t _rootCheckedAt = 0;
 };
 
 }  // namespace engine

@@ -247,6 +247,24 @@ TEST_F(InterfaceTest, AnchorsPivotAndSizeLayOutInCanvasUnits) {
   EXPECT_EQ(panel.GetTransform().Position(), Vec3(960, 270, 0));
 }
 
+TEST_F(InterfaceTest, ACanvasIsARootExactlyWhileNoAncestorCarriesACanvas) {
+  // Asked every frame, answered from what the last answer saw while the tree is as it was.
+  Canvas& inner = NewCanvas("Inner", RenderMode::WorldSpace);
+  GameObject& holder = engine->CreateObject("Holder");
+  EXPECT_TRUE(inner.IsRootCanvas());
+  inner.GetTransform().SetParent(&holder.GetTransform());
+  EXPECT_TRUE(inner.IsRootCanvas()) << "under an object without a canvas";
+  holder.GetTransform().SetParent(&Root());
+  EXPECT_FALSE(inner.IsRootCanvas()) << "its parent moved under a canvas";
+  EXPECT_EQ(inner.RootCanvas(), canvas);
+  holder.GetTransform().SetParent(nullptr);
+  EXPECT_TRUE(inner.IsRootCanvas()) << "its parent moved out again";
+  Canvas& added = holder.AddComponent<Canvas>();
+  EXPECT_FALSE(inner.IsRootCanvas()) << "a canvas added to its parent";
+  engine->DestroyImmediate(added);
+  EXPECT_TRUE(inner.IsRootCanvas()) << "that canvas removed";
+}
+
 TEST_F(InterfaceTest, CameraAndWorldCanvasesAreHitWhereTheyAppearOnScreen) {
   GameObject& camObject = engine->CreateObject("Camera");
   camObject.SetTag("MainCamera");
