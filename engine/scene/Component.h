@@ -20,6 +20,9 @@ class Collider2D;
 struct Collision;
 struct Collision2D;
 
+/// The callbacks the object model runs on every live component, phase by phase.
+enum class LivePhase { FixedStep = 0, EveryFrame = 1, AfterAllUpdates = 2 };
+
 class Component : public Object {
  public:
   ~Component() override = default;
@@ -56,12 +59,13 @@ class Component : public Object {
   virtual void OnEnable() {}
   /// First frame: once, before the first every-frame step (also for a component enabled later).
   virtual void OnFirstFrame() {}
+  // The defaults of these three do nothing and tell the object model so, which then stops calling them.
   /// Every frame.
-  virtual void OnEveryFrame() {}
+  virtual void OnEveryFrame();
   /// Every frame, after all every-frame steps, tweens and timed routines.
-  virtual void OnAfterAllUpdates() {}
+  virtual void OnAfterAllUpdates();
   /// Every fixed physics step, before the physics world steps.
-  virtual void OnFixedStep() {}
+  virtual void OnFixedStep();
   /// Disable: on disable, deactivation and destruction.
   virtual void OnDisable() {}
   /// Destruction: once, after the disable callback, for components whose creation callback ran.
@@ -95,6 +99,8 @@ class Component : public Object {
   bool _enableCalled = false;
   bool _started = false;
   bool _startQueued = false;
+  std::uint8_t _idlePhases = 0;  // bit per LivePhase: the class does not override that callback
+  void MarkIdle(LivePhase phase);
 };
 
 /// A component with an enabled switch.

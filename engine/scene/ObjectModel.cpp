@@ -520,6 +520,7 @@ void ObjectModel::MergeNewComponents() {
   std::merge(_live.begin(), _live.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), byOrder);
   _live = std::move(merged);
   for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
+  for (bool& stale : _phaseStale) stale = true;
 }
 
 void ObjectModel::Compact() {
@@ -527,6 +528,30 @@ void ObjectModel::Compact() {
   std::erase(_live, nullptr);
   for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
   _liveHoles = false;
+  for (bool& stale : _phaseStale) stale = true;
+}
+
+void ObjectModel::RunLivePhase(LivePhase phase) {
+  MergeNewComponents();
+  const auto p = std::size_t(phase);
+  std::vector<std::uint32_t>& places = _phaseLists[p];
+  if (_phaseStale[p]) {
+    places.clear();
+    const unsigned idle = 1u << unsigned(phase);
+    for (std::size_t i = 0; i < _live.size(); ++i)
+      if (_live[i] && !(_live[i]->_idlePhases & idle)) places.push_back(std::uint32_t(i));
+    _phaseStale[p] = false;
+  }
+  // A component destroyed during the pass leaves a hole at its place; the places stay valid.
+  for (std::size_t k = 0, n = places.size(); k < n; ++k) {
+    Component* c = _live[places[k]];
+    if (!c || !c->_started || !c->_enableCalled) continue;
+    switch (phase) {
+      case LivePhase::FixedStep: c->OnFixedStep(); break;
+      case LivePhase::EveryFrame: c->OnEveryFrame(); break;
+      case LivePhase::AfterAllUpdates: c->OnAfterAllUpdates(); break;
+    }
+  }
 }
 
 void ObjectModel::RunFirstFrames() {
