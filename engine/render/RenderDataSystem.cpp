@@ -9,7 +9,7 @@ void RenderDataSystem::OnAfterFrameSteps() {
   float dt = _engine.GetTime().DeltaTime();
   // Each system simulates on its own (its own random stream): the order does not matter.
   for (ParticleSystem* p : _engine.FindAllUnordered<ParticleSystem>())
-    if (p->IsActiveAndEnabled()) p->Simulate(dt);
+    if (p->Enabled()) p->Simulate(dt);  // found on active objects, and simulating activates nothing
 }
 
 }  // namespace engine

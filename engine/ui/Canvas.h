@@ -5,6 +5,7 @@
 // by its own Transform and RectTransform. Higher sortingOrder is drawn on top and takes presses first.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -12,6 +13,7 @@
 namespace engine {
 
 class Camera;
+class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -54,6 +56,9 @@ class Canvas final : public Behaviour {
   // Whether an ancestor carries a canvas, as of the object model's structure version.
   mutable bool _isRoot = true;
   mutable std::uint64_t _rootCheckedAt = 0;
+  // The elements UpdateLayout lays out, in tree order, as of the structure version _laidOutAt.
+  std::vector<RectTransform*> _laidOut;
+  std::uint64_t _laidOutAt = 0;
 };
 
 }  // namespace engine
