@@ -10,13 +10,9 @@ void UILookAt::OnAfterAllUpdates() {
   if (!camera) return;
   const engine::Quat q = camera->GetTransform().Rotation();
   engine::Transform& self = GetTransform();
-  const engine::Vec3 p = self.Position();
-  const engine::Quat parent = self.Parent() ? self.Parent()->Rotation() : engine::IdentityQuat();
-  if (_lastTurn && _lastTurn->camera == q && _lastTurn->position == p && _lastTurn->parent == parent &&
-      _lastTurn->result == self.LocalRotation())
-    return;
-  self.LookAt(p + q * engine::Vec3(0, 0, 1), q * engine::Vec3(0, 1, 0));
-  _lastTurn = Turn{q, p, parent, self.LocalRotation()};
+  if (_lastTurn && _lastTurn->camera == q && _lastTurn->poseVersion == self.PoseVersion()) return;
+  self.LookAt(self.Position() + q * engine::Vec3(0, 0, 1), q * engine::Vec3(0, 1, 0));
+  _lastTurn = Turn{q, self.PoseVersion()};
 }
 
 void UILookAt::Register(engine::ComponentRegistry& registry) { registry.Add<UILookAt>("UILookAt"); }

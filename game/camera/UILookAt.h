@@ -2,6 +2,7 @@
 // A billboard: after all updates of every frame its object takes the main camera's rotation, so a
 // label on it reads face-on. It copies the camera's way of looking rather than turning toward the
 // camera, so labels at the edge of the view stay parallel to the screen.
+#include <cstdint>
 #include <optional>
 
 #include "engine/runtime/Engine.h"
@@ -17,13 +18,11 @@ class UILookAt : public engine::Behaviour {
   static void Register(engine::ComponentRegistry& registry);
 
  private:
-  // What the last turn started from and left: while the camera's rotation, this object's place, its
-  // parent's rotation and its own rotation are all as they were, turning again would change nothing.
+  // The camera rotation of the last turn and this object's pose version after it: while neither has
+  // changed (nothing moved the object, its parents or the camera), turning again would change nothing.
   struct Turn {
     engine::Quat camera;
-    engine::Vec3 position;
-    engine::Quat parent;
-    engine::Quat result;
+    std::uint64_t poseVersion;
   };
   std::optional<Turn> _lastTurn;
 };
