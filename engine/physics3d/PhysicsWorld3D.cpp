@@ -20,12 +20,41 @@ bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
   return c && (hitTriggers || !c->IsTrigger()) && mask.Contains(c->GetGameObject().Layer());
 }
 
+
 }  // namespace
 
 PhysicsWorld3D* PhysicsWorld3D::WorldOf(const Collider& collider) {
   if (collider._body) return collider._body->_world;
   return collider._object ? collider._world : nullptr;
 }
+
+// Collects the accepted colliders a probe sphere touches.
+struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe;
+  LayerMask mask;
+  bool triggers;
+  bool firstOnly;
+  std::vector<Collider*> found;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if ((firstOnly && !found.empty()) || !ContactResultCallback::needsCollision(proxy)) return false;
+    // A candidate made of one collider that the filter turns away needs no exact test.
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const bool single = object->getUserIndex() == kColliderTag ||
+                        (object->getUserIndex() == kBodyTag &&
+                         static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
+    return !single || Accepts(Resolve(object, 0), mask, triggers);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    // Points at positive distance are near misses, not overlaps.
+    if (cp.getDistance() > 0) return 0;
+    bool probeFirst = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+    Collider* c = Resolve(other, probeFirst ? index1 : index0);
+    if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
 
 PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity)
     : _dispatcher(std::make_unique<btCollisionDispatcher>(&configuration)),
@@ -280,14 +309,38 @@ bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float
 }
 
 bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo) {
-  if (memo._world == this && memo._version == _contentsVersion && memo._centre == centre && memo._radius == radius)
-    if (Collider* c = memo._found.Get(); c && WorldOf(*c) == this && Accepts(c, mask, hitTriggers)) return true;
+  const auto remember = [&](Collider* found) {
+    memo._world = this;
+    memo._version = _contentsVersion;
+    memo._centre = centre;
+    memo._radius = radius;
+    if (memo._found.Get() != found) memo._found = Ref<Collider>(found);
+  };
+  if (Collider* c = memo._world == this ? memo._found.Get() : nullptr; c && WorldOf(*c) == this && Accepts(c, mask, hitTriggers)) {
+    if (memo._version == _contentsVersion && memo._centre == centre && memo._radius == radius) return true;
+    // A sphere that moved a little mostly still touches what it touched, and asking that collider
+    // alone answers as the full query would. Only for colliders that are objects of their own (static
+    // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
+    // query always tests them too.
+    if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius)) {
+      btSphereShape shape(std::max(radius, 1e-5f));
+      btCollisionObject probe;
+      probe.setCollisionShape(&shape);
+      probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+      SphereProbe cb;
+      cb.probe = &probe;
+      cb.mask = mask;
+      cb.triggers = hitTriggers;
+      cb.firstOnly = true;
+      if (cb.needsCollision(c->_object->getBroadphaseHandle())) _world->contactPairTest(&probe, c->_object.get(), cb);
+      if (!cb.found.empty()) {
+        remember(c);
+        return true;
+      }
+    }
+  }
   const std::vector<Collider*> found = OverlapSphere(centre, radius, mask, hitTriggers, true);
-  memo._world = this;
-  memo._version = _contentsVersion;
-  memo._centre = centre;
-  memo._radius = radius;
-  memo._found = Ref<Collider>(found.empty() ? nullptr : found.front());
+  remember(found.empty() ? nullptr : found.front());
   return !found.empty();
 }
 
@@ -300,32 +353,7 @@ std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, 
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
 
-  struct Callback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* probe;
-    LayerMask mask;
-    bool triggers;
-    bool firstOnly;
-    std::vector<Collider*> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      if ((firstOnly && !found.empty()) || !ContactResultCallback::needsCollision(proxy)) return false;
-      // A candidate made of one collider that the filter turns away needs no exact test.
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      const bool single = object->getUserIndex() == kColliderTag ||
-                          (object->getUserIndex() == kBodyTag &&
-                           static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
-      return !single || Accepts(Resolve(object, 0), mask, triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-      // Points at positive distance are near misses, not overlaps.
-      if (cp.getDistance() > 0) return 0;
-      bool probeFirst = w0->getCollisionObject() == probe;
-      const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-      Collider* c = Resolve(other, probeFirst ? index1 : index0);
-      if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
-      return 0;
-    }
-  } cb;
+  SphereProbe cb;
   cb.probe = &probe;
   cb.mask = mask;
   cb.triggers = hitTriggers;

@@ -87,6 +87,7 @@ class PhysicsWorld3D {
   static PhysicsWorld3D* WorldOf(const Collider& collider);
 
  private:
+  struct SphereProbe;
   /// Returns whether a dynamic body is awake (so the step may move it).
   bool SyncFromTransforms();
   /// Returns whether a dynamic body is awake after the step.

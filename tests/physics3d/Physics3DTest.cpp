@@ -463,6 +463,36 @@ TEST_F(Physics3DTest, ARememberedSphereCheckAnswersAsAFreshOneAfterEveryKindOfCh
   expectBoth(false, false, "destroying the ground");
 }
 
+TEST_F(Physics3DTest, ARememberedSphereCheckMovingAcrossCollidersAnswersAsAFreshOne) {
+  // A ground check sliding over the edge of the ground, past a trigger on the ground layer, onto a
+  // step on another layer and onto one on the ground layer, beside the same check without a memo.
+  GameObject& ground = Ground();
+  ground.SetLayer(6);
+  auto box = [&](const char* name, Vec3 at, int layer, bool trigger) {
+    GameObject& o = engine->CreateObject(name);
+    o.SetLayer(layer);
+    o.GetTransform().SetPosition(at);
+    auto& c = o.AddComponent<BoxCollider>();
+    c.SetSize(Vec3(1, 1, 1));
+    c.SetTrigger(trigger);
+  };
+  box("trigger", Vec3(51, -0.45f, 0), 6, true);
+  box("other layer", Vec3(52.5f, -0.45f, 0), 3, false);
+  box("step", Vec3(54, -0.45f, 0), 6, false);
+  Run(1);
+  const LayerMask mask{1 << 6};
+  SphereCheckMemo memo;
+  int hits = 0;
+  for (float x = 49.5f; x < 55.0f; x += 0.05f) {
+    const Vec3 centre(x, 0.05f, 0);
+    const bool fresh = physics.CheckSphere(centre, 0.1f, mask, false);
+    EXPECT_EQ(physics.CheckSphere(centre, 0.1f, mask, false, memo), fresh) << "at x " << x;
+    hits += fresh;
+  }
+  EXPECT_GT(hits, 20);
+  EXPECT_LT(hits, 100);
+}
+
 TEST_F(Physics3DTest, CompoundBodyReportsTheChildColliderAndItsBody) {
   Ground();
   GameObject& root = engine->CreateObject("root");
