@@ -59,7 +59,8 @@ class Component : public Object {
   virtual void OnEnable() {}
   /// First frame: once, before the first every-frame step (also for a component enabled later).
   virtual void OnFirstFrame() {}
-  // The defaults of these three do nothing and tell the object model so, which then stops calling them.
+  // The defaults of these three do nothing and tell the object model so, which then stops calling them
+  // on that component: an override must not call them.
   /// Every frame.
   virtual void OnEveryFrame();
   /// Every frame, after all every-frame steps, tweens and timed routines.
