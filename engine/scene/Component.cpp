@@ -7,8 +7,6 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-Engine& Component::GetEngine() const { return _gameObject->GetEngine(); }
 
 void Component::OnEveryFrame() { MarkIdle(LivePhase::EveryFrame); }
 void Component::OnAfterAllUpdates() { MarkIdle(LivePhase::AfterAllUpdates); }

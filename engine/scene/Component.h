@@ -28,8 +28,8 @@ class Component : public Object {
   ~Component() override = default;
 
   GameObject& GetGameObject() const { return *_gameObject; }
-  Transform& GetTransform() const;
-  Engine& GetEngine() const;
+  Transform& GetTransform() const { return *_transform; }
+  Engine& GetEngine() const { return *_engine; }
 
   /// Whether the component itself is switched on (always true for components without a switch).
   bool Enabled() const { return _enabled; }
@@ -89,6 +89,9 @@ class Component : public Object {
   friend class ComponentIndex;
   friend class GameObject;
   GameObject* _gameObject = nullptr;
+  // Its object's transform and engine, which never change: kept here for the many look-ups.
+  Transform* _transform = nullptr;
+  Engine* _engine = nullptr;
   bool _enabled = true;
   // Lifecycle bookkeeping, owned by the object model.
   std::uint64_t _sequence = 0;

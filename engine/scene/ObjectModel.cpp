@@ -36,6 +36,8 @@ GameObject& ObjectModel::NewObject(std::string name, Scene* scene) {
   _objects.push_back(std::move(obj));
   auto t = std::make_unique<Transform>();
   t->_gameObject = &ref;
+  t->_transform = t.get();
+  t->_engine = &_engine;
   t->_sequence = _nextSequence++;
   ref._transform = t.get();
   _index.Add(*t);
