@@ -126,7 +126,10 @@ void Collider::PullPoseFromTransform() {
   WorldShapePose(p, q);
   _object->setWorldTransform(btTransform(ToBt(q), ToBt(p)));
   _object->setInterpolationWorldTransform(_object->getWorldTransform());
-  if (_world) _world->World().updateSingleAabb(_object.get());
+  if (_world) {
+    _world->World().updateSingleAabb(_object.get());
+    _world->ContentsChanged();
+  }
 }
 
 void Collider::Refresh() {

@@ -137,6 +137,10 @@ bool Physics3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitT
   return !_main->OverlapSphere(centre, radius, mask, hitTriggers, true).empty();
 }
 
+bool Physics3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo) {
+  return _main->CheckSphere(centre, radius, mask, hitTriggers, memo);
+}
+
 std::vector<Collider*> Physics3D::OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers) {
   return _main->OverlapSphere(centre, radius, mask, hitTriggers, false);
 }

@@ -25,6 +25,7 @@ class Engine;
 class Physics3D;
 class PhysicsWorld3D;
 class Scene;
+class SphereCheckMemo;
 class ComponentRegistry;
 
 inline constexpr LayerMask kAllLayers{-1};
@@ -70,6 +71,9 @@ class Physics3D : public EngineSystem {
                LayerMask mask = kAllLayers, bool hitTriggers = false);
   /// Whether any collider on the masked layers overlaps the sphere (touching counts).
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
+  /// The same, for a check repeated every frame: `memo` (kept by the caller) lets a check of the same
+  /// sphere skip the query while nothing in the world has moved. The answer is the same either way.
+  bool CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo);
   /// Every collider on the masked layers that overlaps the sphere.
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
 

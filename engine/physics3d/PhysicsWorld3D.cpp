@@ -21,7 +21,41 @@ bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
   return c && (hitTriggers || !c->IsTrigger()) && mask.Contains(c->GetGameObject().Layer());
 }
 
+
 }  // namespace
+
+PhysicsWorld3D* PhysicsWorld3D::WorldOf(const Collider& collider) {
+  if (collider._body) return collider._body->_world;
+  return collider._object ? collider._world : nullptr;
+}
+
+// Collects the accepted colliders a probe sphere touches.
+struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
+  const btCollisionObject* probe;
+  LayerMask mask;
+  bool triggers;
+  bool firstOnly;
+  std::vector<Collider*> found;
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    if ((firstOnly && !found.empty()) || !ContactResultCallback::needsCollision(proxy)) return false;
+    // A candidate made of one collider that the filter turns away needs no exact test.
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const bool single = object->getUserIndex() == kColliderTag ||
+                        (object->getUserIndex() == kBodyTag &&
+                         static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
+    return !single || Accepts(Resolve(object, 0), mask, triggers);
+  }
+  btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
+                           const btCollisionObjectWrapper* w1, int, int index1) override {
+    // Points at positive distance are near misses, not overlaps.
+    if (cp.getDistance() > 0) return 0;
+    bool probeFirst = w0->getCollisionObject() == probe;
+    const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
+    Collider* c = Resolve(other, probeFirst ? index1 : index0);
+    if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+    return 0;
+  }
+};
 
 PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity)
     : _dispatcher(std::make_unique<ContactDispatcher>(&configuration)),
@@ -64,6 +98,7 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
   if (body._parts.empty()) mask = 0;
   for (Collider* part : body._parts) Number(*part);
   _world->addRigidBody(rb, group, mask);
+  ContentsChanged();
   body._worldIndex = int(_bodies.size());
   _bodies.push_back(&body);
 }
@@ -71,6 +106,7 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
 void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
   if (body._worldIndex < 0) return;
   _world->removeRigidBody(body._body.get());
+  ContentsChanged();
   Rigidbody* last = _bodies.back();
   _bodies[body._worldIndex] = last;
   last->_worldIndex = body._worldIndex;
@@ -86,6 +122,7 @@ void PhysicsWorld3D::Teleported(btRigidBody& body) {
   const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
   _world->removeRigidBody(&body);
   _world->addRigidBody(&body, group, mask);
+  ContentsChanged();
 }
 
 void PhysicsWorld3D::Number(Collider& collider) {
@@ -97,6 +134,7 @@ void PhysicsWorld3D::Number(Collider& collider) {
 void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) {
   Number(collider);
   _world->addCollisionObject(collider._object.get(), group, mask);
+  ContentsChanged();
   collider._worldIndex = int(_colliders.size());
   _colliders.push_back(&collider);
   _colliderTransforms.push_back(&collider.GetTransform());
@@ -106,6 +144,7 @@ void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) 
 void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
   if (collider._worldIndex < 0) return;
   _world->removeCollisionObject(collider._object.get());
+  ContentsChanged();
   Collider* last = _colliders.back();
   _colliders[collider._worldIndex] = last;
   _colliderTransforms[collider._worldIndex] = _colliderTransforms.back();
@@ -126,29 +165,36 @@ Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childInde
   return childIndex >= 0 && childIndex < int(parts.size()) ? parts[childIndex] : parts[0];
 }
 
-void PhysicsWorld3D::SyncFromTransforms() {
+bool PhysicsWorld3D::SyncFromTransforms() {
   // Rebuilds inside the loop may reorder the list; walk a copy.
   std::vector<Rigidbody*> bodies = _bodies;
+  bool awake = false;
   for (Rigidbody* b : bodies) {
     if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
-    if (b->_body) b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
+    if (!b->_body) continue;
+    b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
+    awake = awake || (!b->isKinematic && b->_body->isActive());
   }
   // Most colliders here are static and never move: one look at each one's transform is all they cost.
   for (std::size_t i = 0; i < _colliders.size(); ++i)
     if (_colliderTransforms[i]->PoseVersion() != _colliders[i]->_poseVersion) _colliders[i]->PullPoseFromTransform();
+  return awake;
 }
 
-void PhysicsWorld3D::WriteBack() {
+bool PhysicsWorld3D::WriteBack() {
+  bool awake = false;
   for (Rigidbody* b : _bodies) {
     btRigidBody* rb = b->_body.get();
     if (b->isKinematic || !rb->isActive()) continue;
+    awake = true;
     const btTransform& t = rb->getWorldTransform();
     b->GetTransform().SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
     b->RecordPoseVersion();
   }
-  if (_riders == 0) return;
+  if (_riders == 0) return awake;
   for (Collider* c : _colliders)
     if (c->_carrier) c->PullPoseFromTransform();
+  return awake;
 }
 
 void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times) {
@@ -160,12 +206,13 @@ void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, Physics
   };
   Clock::time_point t0, t1, t2, t3;
   if (times) t0 = Clock::now();
-  SyncFromTransforms();
+  const bool awakeBefore = SyncFromTransforms();
   if (times) t1 = Clock::now();
   _world->stepSimulation(step, 0, step);
   ++_stepCount;
   if (times) t2 = Clock::now();
-  WriteBack();
+  // A body may move in the step and fall asleep at its end, so both ends count.
+  if (WriteBack() || awakeBefore) ContentsChanged();
   if (times) t3 = Clock::now();
   CollectContacts(events);
   if (times) {
@@ -331,6 +378,42 @@ bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float
   return true;
 }
 
+bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo) {
+  const auto remember = [&](Collider* found) {
+    memo._world = this;
+    memo._version = _contentsVersion;
+    memo._centre = centre;
+    memo._radius = radius;
+    if (memo._found.Get() != found) memo._found = Ref<Collider>(found);
+  };
+  if (Collider* c = memo._world == this ? memo._found.Get() : nullptr; c && WorldOf(*c) == this && Accepts(c, mask, hitTriggers)) {
+    if (memo._version == _contentsVersion && memo._centre == centre && memo._radius == radius) return true;
+    // A sphere that moved a little mostly still touches what it touched, and asking that collider
+    // alone answers as the full query would. Only for colliders that are objects of their own (static
+    // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
+    // query always tests them too.
+    if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius)) {
+      btSphereShape shape(std::max(radius, 1e-5f));
+      btCollisionObject probe;
+      probe.setCollisionShape(&shape);
+      probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+      SphereProbe cb;
+      cb.probe = &probe;
+      cb.mask = mask;
+      cb.triggers = hitTriggers;
+      cb.firstOnly = true;
+      if (cb.needsCollision(c->_object->getBroadphaseHandle())) _world->contactPairTest(&probe, c->_object.get(), cb);
+      if (!cb.found.empty()) {
+        remember(c);
+        return true;
+      }
+    }
+  }
+  const std::vector<Collider*> found = OverlapSphere(centre, radius, mask, hitTriggers, true);
+  remember(found.empty() ? nullptr : found.front());
+  return !found.empty();
+}
+
 std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers,
                                                      bool firstOnly) {
   if (!(radius >= 0) || !std::isfinite(radius))
@@ -340,32 +423,7 @@ std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, 
   probe.setCollisionShape(&shape);
   probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
 
-  struct Callback : btCollisionWorld::ContactResultCallback {
-    const btCollisionObject* probe;
-    LayerMask mask;
-    bool triggers;
-    bool firstOnly;
-    std::vector<Collider*> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      if ((firstOnly && !found.empty()) || !ContactResultCallback::needsCollision(proxy)) return false;
-      // A candidate made of one collider that the filter turns away needs no exact test.
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      const bool single = object->getUserIndex() == kColliderTag ||
-                          (object->getUserIndex() == kBodyTag &&
-                           static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
-      return !single || Accepts(Resolve(object, 0), mask, triggers);
-    }
-    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
-                             const btCollisionObjectWrapper* w1, int, int index1) override {
-      // Points at positive distance are near misses, not overlaps.
-      if (cp.getDistance() > 0) return 0;
-      bool probeFirst = w0->getCollisionObject() == probe;
-      const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
-      Collider* c = Resolve(other, probeFirst ? index1 : index0);
-      if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
-      return 0;
-    }
-  } cb;
+  SphereProbe cb;
   cb.probe = &probe;
   cb.mask = mask;
   cb.triggers = hitTriggers;

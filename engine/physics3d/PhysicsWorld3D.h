@@ -17,6 +17,7 @@
 #include "engine/physics3d/IndexedDynamicsWorld.h"
 #include "engine/physics3d/PartnerPairCache.h"
 #include "engine/physics3d/PhysicsStepTimes.h"
+#include "engine/physics3d/SphereCheckMemo.h"
 
 namespace engine {
 
@@ -97,13 +98,25 @@ class PhysicsWorld3D {
 
   bool Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers);
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, bool firstOnly);
+  /// Whether any accepted collider overlaps the sphere; answers from `memo` when the same sphere found
+  /// a collider that is still accepted and nothing in the world has changed since.
+  bool CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo);
+
+  /// Grows whenever a collider of this world may have moved, appeared, gone or changed shape.
+  std::uint64_t ContentsVersion() const { return _contentsVersion; }
+  void ContentsChanged() { ++_contentsVersion; }
 
   /// The collider a collision object (and compound child index) stands for.
   static Collider* Resolve(const btCollisionObject* object, int childIndex);
+  /// The world a collider is in now, or nullptr.
+  static PhysicsWorld3D* WorldOf(const Collider& collider);
 
  private:
-  void SyncFromTransforms();
-  void WriteBack();
+  struct SphereProbe;
+  /// Returns whether a dynamic body is awake (so the step may move it).
+  bool SyncFromTransforms();
+  /// Returns whether a dynamic body is awake after the step.
+  bool WriteBack();
   void CollectContacts(std::vector<ContactEvent>& events);
   int NewPair(Collider& a, Collider& b, std::uint64_t key);
   /// Gives `collider` this world's next number unless this world numbered it already.
@@ -128,6 +141,7 @@ class PhysicsWorld3D {
   std::unique_ptr<IndexedDynamicsWorld> _world;
   Vec3 _gravity;
   long _stepCount = 0;
+  std::uint64_t _contentsVersion = 0;
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows

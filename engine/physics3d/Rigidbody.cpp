@@ -180,7 +180,10 @@ void Rigidbody::PullPoseFromTransform() {
   // solver sees its velocity; every other write is a teleport.
   if (isKinematic) {
     _body->activate(true);
-    if (_world) _world->World().updateSingleAabb(_body.get());
+    if (_world) {
+      _world->World().updateSingleAabb(_body.get());
+      _world->ContentsChanged();
+    }
     return;
   }
   _body->setInterpolationWorldTransform(pose);
@@ -195,7 +198,7 @@ void Rigidbody::SetVelocity(Vec3 v) {
   if (!_body || isKinematic) return;
   const btVector3 value = ToBt(v);
   if (value == _body->getLinearVelocity()) return;  // a write that changes nothing wakes nothing
-  _body->activate(true);
+  if (!KeepsResting(value, _body->getAngularVelocity())) _body->activate(true);
   _body->setLinearVelocity(value);
 }
 
@@ -207,8 +210,19 @@ void Rigidbody::SetAngularVelocity(Vec3 v) {
   if (!_body || isKinematic) return;
   const btVector3 value = ToBt(v);
   if (value == _body->getAngularVelocity()) return;  // a write that changes nothing wakes nothing
-  _body->activate(true);
+  if (!KeepsResting(_body->getLinearVelocity(), value)) _body->activate(true);
   _body->setAngularVelocity(value);
+}
+
+bool Rigidbody::KeepsResting(const btVector3& linear, const btVector3& angular) const {
+  // An awake body below its sleeping speeds before and after the write keeps counting toward sleep:
+  // the solver leaves a trace of speed on a resting body every step, and code that zeroes it (a ball
+  // stopping dead) must not keep the body awake for ever. A sleeping body is woken by any change.
+  if (!_body->isActive()) return false;
+  const btScalar lin = _body->getLinearSleepingThreshold(), ang = _body->getAngularSleepingThreshold();
+  const auto below = [](const btVector3& v, btScalar threshold) { return v.length2() < threshold * threshold; };
+  return below(_body->getLinearVelocity(), lin) && below(_body->getAngularVelocity(), ang) && below(linear, lin) &&
+         below(angular, ang);
 }
 
 Vec3 Rigidbody::Position() const {

@@ -10,6 +10,7 @@
 #include "engine/scene/Component.h"
 
 class btRigidBody;
+class btVector3;
 class btCompoundShape;
 
 namespace engine {
@@ -38,6 +39,8 @@ class Rigidbody : public Component {
   bool freezeRotation = false;
 
   Vec3 Velocity() const;
+  /// Wakes the body, unless the body is awake and stays below its sleeping speeds: then its rest
+  /// clock keeps running. A write that changes nothing does nothing.
   void SetVelocity(Vec3 velocity);
   /// Radians per second, world axes.
   Vec3 AngularVelocity() const;
@@ -96,6 +99,8 @@ class Rigidbody : public Component {
   /// Teleports the live body to the transform's pose.
   void PullPoseFromTransform();
   void RecordPoseVersion();
+  /// Whether giving the live body these velocities leaves its rest clock running (see SetVelocity).
+  bool KeepsResting(const btVector3& linear, const btVector3& angular) const;
 
   std::unique_ptr<btRigidBody> _body;
   std::unique_ptr<btCompoundShape> _compound;

@@ -14,8 +14,18 @@ float Camera::Aspect() const {
 }
 
 Camera* Camera::Main(Engine& engine) {
+  const auto isMain = [](const Camera* c) { return c->GetGameObject().CompareTag("MainCamera") && c->IsActiveAndEnabled(); };
+  // Mostly one camera carries the tag, and then the hierarchy order has nothing to decide.
+  Camera* found = nullptr;
+  int count = 0;
+  for (Camera* c : engine.FindAllUnordered<Camera>())
+    if (isMain(c)) {
+      found = c;
+      ++count;
+    }
+  if (count <= 1) return found;
   for (Camera* c : engine.FindAll<Camera>())
-    if (c->GetGameObject().CompareTag("MainCamera") && c->IsActiveAndEnabled()) return c;
+    if (isMain(c)) return c;
   return nullptr;
 }
 

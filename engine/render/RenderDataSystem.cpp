@@ -7,8 +7,9 @@ namespace engine {
 
 void RenderDataSystem::OnAfterFrameSteps() {
   float dt = _engine.GetTime().DeltaTime();
-  for (ParticleSystem* p : _engine.FindAll<ParticleSystem>())
-    if (p->IsActiveAndEnabled()) p->Simulate(dt);
+  // Each system simulates on its own (its own random stream): the order does not matter.
+  for (ParticleSystem* p : _engine.FindAllUnordered<ParticleSystem>())
+    if (p->Enabled()) p->Simulate(dt);  // found on active objects, and simulating activates nothing
 }
 
 }  // namespace engine

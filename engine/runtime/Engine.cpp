@@ -76,7 +76,7 @@ void Engine::Step(float frameTime) {
     _time._fixedAccumulator -= fixed;
     ++steps;
     _time._inFixedStep = true;
-    _objects.ForEachLive([](Component& c) { c.OnFixedStep(); });
+    _objects.RunLivePhase(LivePhase::FixedStep);
     for (auto& s : _systems) s->OnFixedStep(float(fixed));
     _time._inFixedStep = false;
   }
@@ -86,7 +86,7 @@ void Engine::Step(float frameTime) {
   for (auto& s : _systems) s->OnBeforeFrameSteps();
 
   _phase = Phase::FrameSteps;
-  _objects.ForEachLive([](Component& c) { c.OnEveryFrame(); });
+  _objects.RunLivePhase(LivePhase::EveryFrame);
 
   _phase = Phase::AfterFrameSteps;
   for (auto& s : _systems) s->OnAfterFrameSteps();
@@ -94,7 +94,7 @@ void Engine::Step(float frameTime) {
   _routines.RunDue();
 
   _phase = Phase::AfterAllUpdates;
-  _objects.ForEachLive([](Component& c) { c.OnAfterAllUpdates(); });
+  _objects.RunLivePhase(LivePhase::AfterAllUpdates);
 
   _phase = Phase::EndOfFrame;
   _objects.ProcessDestroyQueue();

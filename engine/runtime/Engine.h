@@ -90,6 +90,10 @@ class Engine final : private ObjectModelListener {
   std::vector<T*> FindAll(bool includeInactive = false) const {
     return _objects.FindAll<T>(includeInactive);
   }
+  template <class T>
+  std::vector<T*> FindAllUnordered() const {
+    return _objects.FindAllUnordered<T>();
+  }
   std::vector<GameObject*> AllRoots() const { return _objects.AllRoots(); }
   std::size_t ObjectCount() const { return _objects.ObjectCount(); }
 

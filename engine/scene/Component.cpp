@@ -7,8 +7,15 @@
 
 namespace engine {
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
-Engine& Component::GetEngine() const { return _gameObject->GetEngine(); }
+
+void Component::OnEveryFrame() { MarkIdle(LivePhase::EveryFrame); }
+void Component::OnAfterAllUpdates() { MarkIdle(LivePhase::AfterAllUpdates); }
+void Component::OnFixedStep() { MarkIdle(LivePhase::FixedStep); }
+
+void Component::MarkIdle(LivePhase phase) {
+  _idlePhases = std::uint8_t(_idlePhases | (1u << unsigned(phase)));
+  _gameObject->_model->OnIdleFound(phase);
+}
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
 

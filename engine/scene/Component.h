@@ -32,13 +32,16 @@ enum ContactCallback : std::uint8_t {
   kAllContactCallbacks = 15,
 };
 
+/// The callbacks the object model runs on every live component, phase by phase.
+enum class LivePhase { FixedStep = 0, EveryFrame = 1, AfterAllUpdates = 2 };
+
 class Component : public Object {
  public:
   ~Component() override = default;
 
   GameObject& GetGameObject() const { return *_gameObject; }
-  Transform& GetTransform() const;
-  Engine& GetEngine() const;
+  Transform& GetTransform() const { return *_transform; }
+  Engine& GetEngine() const { return *_engine; }
 
   /// Whether the component itself is switched on (always true for components without a switch).
   bool Enabled() const { return _enabled; }
@@ -68,12 +71,14 @@ class Component : public Object {
   virtual void OnEnable() {}
   /// First frame: once, before the first every-frame step (also for a component enabled later).
   virtual void OnFirstFrame() {}
+  // The defaults of these three do nothing and tell the object model so, which then stops calling them
+  // on that component: an override must not call them.
   /// Every frame.
-  virtual void OnEveryFrame() {}
+  virtual void OnEveryFrame();
   /// Every frame, after all every-frame steps, tweens and timed routines.
-  virtual void OnAfterAllUpdates() {}
+  virtual void OnAfterAllUpdates();
   /// Every fixed physics step, before the physics world steps.
-  virtual void OnFixedStep() {}
+  virtual void OnFixedStep();
   /// Disable: on disable, deactivation and destruction.
   virtual void OnDisable() {}
   /// Destruction: once, after the disable callback, for components whose creation callback ran.
@@ -103,6 +108,9 @@ class Component : public Object {
   friend std::unique_ptr<T> MakeComponent(Args&&... args);
   GameObject* _gameObject = nullptr;
   std::uint8_t _contactCallbacks = kAllContactCallbacks;
+  // Its object's transform and engine, which never change: kept here for the many look-ups.
+  Transform* _transform = nullptr;
+  Engine* _engine = nullptr;
   bool _enabled = true;
   // Lifecycle bookkeeping, owned by the object model.
   std::uint64_t _sequence = 0;
@@ -114,6 +122,8 @@ class Component : public Object {
   bool _enableCalled = false;
   bool _started = false;
   bool _startQueued = false;
+  std::uint8_t _idlePhases = 0;  // bit per LivePhase: the class does not override that callback
+  void MarkIdle(LivePhase phase);
 };
 
 /// The ContactCallback bits of the 3D contact callbacks that T (or a class between it and Component)

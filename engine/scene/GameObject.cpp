@@ -42,6 +42,8 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   if (dynamic_cast<Transform*>(component.get()) && _transform)
     throw std::logic_error("'" + _name + "' already has a Transform");
   component->_gameObject = this;
+  component->_transform = _transform;
+  component->_engine = _engine;
   Component& ref = *component;
   _contactCallbacks |= component->ContactCallbacks();
   _components.push_back(std::move(component));

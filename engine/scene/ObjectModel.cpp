@@ -36,6 +36,8 @@ GameObject& ObjectModel::NewObject(std::string name, Scene* scene) {
   _objects.push_back(std::move(obj));
   auto t = MakeComponent<Transform>();
   t->_gameObject = &ref;
+  t->_transform = t.get();
+  t->_engine = &_engine;
   t->_sequence = _nextSequence++;
   ref._transform = t.get();
   _index.Add(*t);
@@ -78,6 +80,7 @@ void ObjectModel::RemoveRoot(GameObject& object) {
 }
 
 void ObjectModel::AttachChild(Transform& parent, Transform& child) {
+  ++_structureVersion;
   child._parent = &parent;
   child._siblingIndex = int(parent._children.size());
   parent._children.push_back(&child);
@@ -86,6 +89,7 @@ void ObjectModel::AttachChild(Transform& parent, Transform& child) {
 void ObjectModel::DetachFromParent(Transform& child) {
   Transform* parent = child._parent;
   if (!parent) return;
+  ++_structureVersion;
   auto& siblings = parent->_children;
   auto it = std::find(siblings.begin(), siblings.end(), &child);
   for (auto after = siblings.erase(it); after != siblings.end(); ++after) --(*after)->_siblingIndex;
@@ -186,6 +190,7 @@ void ObjectModel::OnComponentAttached(Component& c) {
   c._sequence = _nextSequence++;
   c._order = c.ExecutionOrder();
   _index.Add(c);
+  ++_structureVersion;
   _index.SetActive(c, c._gameObject->ActiveInHierarchy());
   if (!c._gameObject->ActiveInHierarchy()) return;
   // Added to a live object: creation and enable run now, as they would for a new object.
@@ -459,6 +464,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     std::erase(_newLive, &c);
   }
   _index.Remove(c);
+  ++_structureVersion;
   GameObject& object = *c._gameObject;
   auto& list = object._components;
   list.erase(std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; }));
@@ -472,6 +478,7 @@ void ObjectModel::FreeObject(GameObject& object) {
   for (auto& c : object._components) {
     _routines.CancelAll(*c);
     _index.Remove(*c);
+    ++_structureVersion;
     if (c->_slot >= 0) {
       _live[c->_slot] = nullptr;
       _liveHoles = true;
@@ -518,6 +525,7 @@ void ObjectModel::MergeNewComponents() {
   std::merge(_live.begin(), _live.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), byOrder);
   _live = std::move(merged);
   for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
+  for (bool& stale : _phaseStale) stale = true;
 }
 
 void ObjectModel::Compact() {
@@ -525,6 +533,30 @@ void ObjectModel::Compact() {
   std::erase(_live, nullptr);
   for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
   _liveHoles = false;
+  for (bool& stale : _phaseStale) stale = true;
+}
+
+void ObjectModel::RunLivePhase(LivePhase phase) {
+  MergeNewComponents();
+  const auto p = std::size_t(phase);
+  std::vector<std::uint32_t>& places = _phaseLists[p];
+  if (_phaseStale[p]) {
+    places.clear();
+    const unsigned idle = 1u << unsigned(phase);
+    for (std::size_t i = 0; i < _live.size(); ++i)
+      if (_live[i] && !(_live[i]->_idlePhases & idle)) places.push_back(std::uint32_t(i));
+    _phaseStale[p] = false;
+  }
+  // A component destroyed during the pass leaves a hole at its place; the places stay valid.
+  for (std::size_t k = 0, n = places.size(); k < n; ++k) {
+    Component* c = _live[places[k]];
+    if (!c || !c->_started || !c->_enableCalled) continue;
+    switch (phase) {
+      case LivePhase::FixedStep: c->OnFixedStep(); break;
+      case LivePhase::EveryFrame: c->OnEveryFrame(); break;
+      case LivePhase::AfterAllUpdates: c->OnAfterAllUpdates(); break;
+    }
+  }
 }
 
 void ObjectModel::RunFirstFrames() {

@@ -10,7 +10,7 @@
 //     reads empty once it is freed.
 //   - The component index (ComponentIndex.h) lists every component by class, for FindAll.
 //   - Engine (runtime) owns the ObjectModel beside the services (time, input, routines, systems) and
-//     runs the frame loop; it calls the phase entry points below (RunFirstFrames, ForEachLive,
+//     runs the frame loop; it calls the phase entry points below (RunFirstFrames, RunLivePhase,
 //     ProcessDestroyQueue, Compact) and hears of scene events through ObjectModelListener.
 //
 // Lifecycle of a component: attached -> created (OnCreate, when its object is first active in a loaded
@@ -109,24 +109,29 @@ class ObjectModel {
       out.push_back(static_cast<T*>(c));
     return out;
   }
+  /// The components FindAll<T>() finds, in no particular order and without the cost of ordering them:
+  /// for work that does not depend on the order (each element handled on its own).
+  template <class T>
+  std::vector<T*> FindAllUnordered() const {
+    std::vector<T*> out;
+    // The index marks as active exactly the components on objects active in a loaded scene.
+    for (Component* c : _index.Candidates<T>(true)) out.push_back(static_cast<T*>(c));
+    return out;
+  }
   /// Root objects of the loaded scenes, scene by scene.
   std::vector<GameObject*> AllRoots() const;
   std::size_t ObjectCount() const { return _objects.size(); }
+  /// Grows whenever an object changes parent or gains or loses a component: what is cached about an
+  /// object's ancestors holds while this stays the same.
+  std::uint64_t StructureVersion() const { return _structureVersion; }
 
   // --- Frame phases (called by the engine) ---
   /// First-frame callbacks of components enabled since the last call.
   void RunFirstFrames();
-  /// Calls `f` on every started, enabled component, by execution order then creation order.
-  /// Components created during the pass wait for the next one.
-  template <class F>
-  void ForEachLive(F&& f) {
-    MergeNewComponents();
-    const std::size_t n = _live.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      Component* c = _live[i];
-      if (c && c->_started && c->_enableCalled) f(*c);
-    }
-  }
+  /// Runs the phase's callback on every started, enabled component, by execution order then creation
+  /// order. Components created during the pass wait for the next one. Components whose class keeps
+  /// the default (empty) callback are skipped once it has run for them.
+  void RunLivePhase(LivePhase phase);
   /// Runs the destruction that Destroy deferred.
   void ProcessDestroyQueue();
   /// Drops the holes that destruction left in the list of live components.
@@ -158,6 +163,7 @@ class ObjectModel {
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
   void MergeNewComponents();
+  void OnIdleFound(LivePhase phase) { _phaseStale[std::size_t(phase)] = true; }
   GameObject& CopyInto(const GameObject& source, Transform* parent, Scene* scene, const std::pair<Vec3, Quat>* worldPose);
   using CopyPairs = std::vector<std::pair<const Component*, Component*>>;
   void CopyComponentsAndChildren(const GameObject& source, GameObject& copy, RemapTable& table, CopyPairs& pairs);
@@ -178,8 +184,13 @@ class ObjectModel {
   // Components whose creation callback ran, ordered by (execution order, creation sequence).
   std::vector<Component*> _live;
   std::vector<Component*> _newLive;
+  // Per phase: the places in _live of the components whose callback for it may do something. Stale
+  // after _live changes or a default callback reported itself; rebuilt at the start of the next pass.
+  std::vector<std::uint32_t> _phaseLists[3];
+  bool _phaseStale[3] = {true, true, true};
   bool _liveHoles = false;
   std::uint64_t _nextSequence = 1;
+  std::uint64_t _structureVersion = 1;
   std::vector<Ref<Component>> _firstFrameQueue;
   std::vector<Ref<GameObject>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;

@@ -29,23 +29,21 @@ void Transform::UpdateWorld() const {
   _dirty = false;
 }
 
-void Transform::SetLocalPosition(Vec3 p) {
-  _localPosition = p;
-  Invalidate();
-}
-void Transform::SetLocalRotation(Quat q) {
-  _localRotation = glm::normalize(q);
-  Invalidate();
-}
-void Transform::SetLocalScale(Vec3 s) {
-  _localScale = s;
-  Invalidate();
-}
-void Transform::SetLocal(Vec3 position, Quat rotation, Vec3 scale) {
+// Every setter goes through here: a write that leaves the local pose as it was moves nothing, so it
+// keeps the pose version (bodies and colliders stay untouched) and the cached world pose.
+void Transform::SetLocalPose(Vec3 position, Quat rotation, Vec3 scale) {
+  if (position == _localPosition && rotation == _localRotation && scale == _localScale) return;
   _localPosition = position;
-  _localRotation = glm::normalize(rotation);
+  _localRotation = rotation;
   _localScale = scale;
   Invalidate();
+}
+
+void Transform::SetLocalPosition(Vec3 p) { SetLocalPose(p, _localRotation, _localScale); }
+void Transform::SetLocalRotation(Quat q) { SetLocalPose(_localPosition, glm::normalize(q), _localScale); }
+void Transform::SetLocalScale(Vec3 s) { SetLocalPose(_localPosition, _localRotation, s); }
+void Transform::SetLocal(Vec3 position, Quat rotation, Vec3 scale) {
+  SetLocalPose(position, glm::normalize(rotation), scale);
 }
 
 Vec3 Transform::Position() const {
@@ -53,8 +51,7 @@ Vec3 Transform::Position() const {
   return Vec3(_world[3]);
 }
 void Transform::SetPosition(Vec3 p) {
-  _localPosition = _parent ? _parent->InverseTransformPoint(p) : p;
-  Invalidate();
+  SetLocalPose(_parent ? _parent->InverseTransformPoint(p) : p, _localRotation, _localScale);
 }
 Quat Transform::Rotation() const {
   UpdateWorld();
@@ -62,19 +59,14 @@ Quat Transform::Rotation() const {
 }
 void Transform::SetRotation(Quat q) {
   q = glm::normalize(q);
-  _localRotation = _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q;
-  Invalidate();
+  SetLocalPose(_localPosition, _parent ? glm::normalize(glm::inverse(_parent->Rotation()) * q) : q, _localScale);
 }
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
   q = glm::normalize(q);
-  if (_parent) {
-    _localPosition = _parent->InverseTransformPoint(p);
-    _localRotation = glm::normalize(glm::inverse(_parent->Rotation()) * q);
-  } else {
-    _localPosition = p;
-    _localRotation = q;
-  }
-  Invalidate();
+  if (_parent)
+    SetLocalPose(_parent->InverseTransformPoint(p), glm::normalize(glm::inverse(_parent->Rotation()) * q), _localScale);
+  else
+    SetLocalPose(p, q, _localScale);
 }
 Vec3 Transform::LossyScale() const {
   UpdateWorld();

@@ -67,11 +67,13 @@ class Transform final : public Component {
   Mat4 LocalToWorldMatrix() const;
   Mat4 WorldToLocalMatrix() const;
 
-  /// Grows whenever this transform's world pose may have changed (its own writes or an ancestor's).
+  /// Grows whenever this transform's world pose may have changed (its own writes or an ancestor's);
+  /// a write that leaves the local pose as it was changes nothing.
   std::uint64_t PoseVersion() const { return _poseVersion; }
 
  private:
   friend class ObjectModel;
+  void SetLocalPose(Vec3 position, Quat rotation, Vec3 scale);
   void Invalidate();
   void UpdateWorld() const;
   Vec3 ParentPositionFor(Vec3 worldPos) const;

@@ -10,9 +10,13 @@
 namespace engine {
 
 bool Canvas::IsRootCanvas() const {
-  for (const Transform* t = GetTransform().Parent(); t; t = t->Parent())
-    if (t->GetGameObject().GetComponent<Canvas>()) return false;
-  return true;
+  const std::uint64_t structure = GetEngine().GetObjects().StructureVersion();
+  if (_rootCheckedAt == structure) return _isRoot;
+  _isRoot = true;
+  for (const Transform* t = GetTransform().Parent(); t && _isRoot; t = t->Parent())
+    if (t->GetGameObject().GetComponent<Canvas>()) _isRoot = false;
+  _rootCheckedAt = structure;
+  return _isRoot;
 }
 
 Canvas* Canvas::RootCanvas() {
@@ -74,10 +78,14 @@ void Canvas::PlaceOnScreen() {
 }
 
 namespace {
-void LayOutChildren(Transform& parent) {
+// The elements below `parent` that have a rectangle to be laid out in, depth first: an element whose
+// parent has no RectTransform is never moved by the layout.
+void CollectLaidOut(const Transform& parent, std::vector<RectTransform*>& out) {
+  const bool parentHasRect = parent.GetGameObject().GetComponent<RectTransform>() != nullptr;
   for (Transform* child : parent.Children()) {
-    if (RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>()) rt->ApplyLayout();
-    LayOutChildren(*child);
+    if (parentHasRect)
+      if (RectTransform* rt = child->GetGameObject().GetComponent<RectTransform>()) out.push_back(rt);
+    CollectLaidOut(*child, out);
   }
 }
 }  // namespace
@@ -85,7 +93,14 @@ void LayOutChildren(Transform& parent) {
 void Canvas::UpdateLayout() {
   if (!IsRootCanvas()) return;
   if (renderMode != RenderMode::WorldSpace) PlaceOnScreen();
-  LayOutChildren(GetTransform());
+  // The list holds while the tree's structure does; laying out changes no structure.
+  const std::uint64_t structure = GetEngine().GetObjects().StructureVersion();
+  if (_laidOutAt != structure) {
+    _laidOut.clear();
+    CollectLaidOut(GetTransform(), _laidOut);
+    _laidOutAt = structure;
+  }
+  for (RectTransform* rt : _laidOut) rt->ApplyLayout();
 }
 
 void Canvas::OnAfterAllUpdates() { UpdateLayout(); }

@@ -3,7 +3,9 @@
 // pixels; a camera-space canvas is the screen placed `planeDistance` in front of its render camera
 // (without a camera it behaves as an overlay); a world-space canvas is a rectangle in the scene, placed
 // by its own Transform and RectTransform. Higher sortingOrder is drawn on top and takes presses first.
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
@@ -11,6 +13,7 @@
 namespace engine {
 
 class Camera;
+class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -49,6 +52,13 @@ class Canvas final : public Behaviour {
 
  private:
   void PlaceOnScreen();
+
+  // Whether an ancestor carries a canvas, as of the object model's structure version.
+  mutable bool _isRoot = true;
+  mutable std::uint64_t _rootCheckedAt = 0;
+  // The elements UpdateLayout lays out, in tree order, as of the structure version _laidOutAt.
+  std::vector<RectTransform*> _laidOut;
+  std::uint64_t _laidOutAt = 0;
 };
 
 }  // namespace engine

@@ -7,8 +7,10 @@
 namespace engine {
 
 void InterfaceSystem::UpdateLayout() {
-  for (Canvas* canvas : _engine.FindAll<Canvas>())
-    if (canvas->IsRootCanvas() && canvas->IsActiveAndEnabled()) canvas->UpdateLayout();
+  // A root canvas lays out only its own tree: the order does not matter. The canvases found are on
+  // active objects, and laying out activates nothing, so their switch is all that is left to check.
+  for (Canvas* canvas : _engine.FindAllUnordered<Canvas>())
+    if (canvas->Enabled() && canvas->IsRootCanvas()) canvas->UpdateLayout();
 }
 
 void InterfaceSystem::OnBeforeFrameSteps() {

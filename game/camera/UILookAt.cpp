@@ -10,7 +10,9 @@ void UILookAt::OnAfterAllUpdates() {
   if (!camera) return;
   const engine::Quat q = camera->GetTransform().Rotation();
   engine::Transform& self = GetTransform();
+  if (_lastTurn && _lastTurn->camera == q && _lastTurn->poseVersion == self.PoseVersion()) return;
   self.LookAt(self.Position() + q * engine::Vec3(0, 0, 1), q * engine::Vec3(0, 1, 0));
+  _lastTurn = Turn{q, self.PoseVersion()};
 }
 
 void UILookAt::Register(engine::ComponentRegistry& registry) { registry.Add<UILookAt>("UILookAt"); }

@@ -83,7 +83,7 @@ void BallIdentifier::OnAfterAllUpdates() {
     return;
   }
   // Any collider on the ground layers counts as ground, a trigger too.
-  if (engine::GetPhysics3D(GetEngine()).CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true)) return;
+  if (engine::GetPhysics3D(GetEngine()).CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true, _groundMemo)) return;
   body->AddForce(Vec3(0, -200 * GetEngine().GetTime().DeltaTime(), 0), engine::ForceMode::Impulse);
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/physics3d/SphereCheckMemo.h"
 #include "engine/scene/Component.h"
 #include "game/common/LogOnce.h"
 #include "game/flow/EventsManager.h"
@@ -84,6 +85,7 @@ class BallIdentifier : public engine::Behaviour {
   LogOnce _noBody;
   LogOnce _noText;
   LogOnce _noCanvas;
+  engine::SphereCheckMemo _groundMemo;  // the last ground check, so a ball at rest is not tested again
 
  public:
   /// Hub handlers: subscribed in this order when enabled, removed when disabled.

@@ -94,6 +94,23 @@ TEST_F(CourseTest, BillboardsTakeTheMainCamerasRotation) {
     EXPECT_EQ(t.Position(), c.labelPosition);
   }
   EXPECT_GT(glm::length(label.GetTransform().Forward() - Normalized(Vec3(12, -3, 5))), 0.3f) << "not turned toward the camera";
+  // Nothing that moved since the last frame is left alone: the label turned by hand, then its parent.
+  GameObject& holder = engine->CreateObject("Holder");
+  holder.GetTransform().SetPosition(label.GetTransform().Position());  // so that turning it leaves the label in place
+  label.GetTransform().SetParent(&holder.GetTransform());
+  const auto expectFacing = [&](const char* after) {
+    EXPECT_LT(glm::length(label.GetTransform().Forward() - cameraObject.GetTransform().Forward()), 1e-4f) << after;
+    EXPECT_LT(glm::length(label.GetTransform().Up() - cameraObject.GetTransform().Up()), 1e-4f) << after;
+  };
+  Frames(1);
+  expectFacing("a frame with nothing moved");
+  label.GetTransform().SetRotation(EulerZXY(Vec3(0, 90, 0)));
+  Frames(1);
+  expectFacing("the label turned by hand");
+  holder.GetTransform().SetRotation(EulerZXY(Vec3(40, 0, 10)));
+  Frames(1);
+  expectFacing("its parent turned");
+  label.GetTransform().SetParent(nullptr);
   // Without a main camera the label is left as it is.
   engine->DestroyImmediate(cameraObject);
   const Quat before = label.GetTransform().Rotation();

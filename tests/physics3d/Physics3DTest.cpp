@@ -10,6 +10,7 @@
 #include "engine/physics3d/ConvexCollider.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SphereCheckMemo.h"
 #include "engine/physics3d/SphereCollider.h"
 #include "engine/runtime/Engine.h"
 
@@ -252,8 +253,35 @@ TEST_F(Physics3DTest, AVelocityWriteThatChangesNothingLeavesTheBodyAsleep) {
   rb.SetVelocity(Vec3(0));
   rb.SetAngularVelocity(Vec3(0));
   EXPECT_TRUE(rb.IsSleeping());
+  // Or its own pose, written back unchanged to the transform.
+  rb.GetTransform().SetPositionAndRotation(rb.GetTransform().Position(), rb.GetTransform().Rotation());
+  Run(1);
+  EXPECT_TRUE(rb.IsSleeping());
   rb.SetAngularVelocity(Vec3(0, 0.5f, 0));
   EXPECT_FALSE(rb.IsSleeping());
+}
+
+TEST_F(Physics3DTest, SlowWritesOnARestingBodyLetItFallAsleep) {
+  // A ball stopped dead every frame (the solver leaves a trace of speed each step): the writes keep it
+  // below its sleeping speeds, so it still falls asleep; a write above them wakes it.
+  Ground();
+  Rigidbody& rb = Ball(Vec3(0, 0.5f, 0));
+  int framesToSleep = 0;
+  for (; framesToSleep < 300 && !rb.IsSleeping(); ++framesToSleep) {
+    rb.SetVelocity(Vec3(0.001f, 0, 0));
+    rb.SetAngularVelocity(Vec3(0, 0.001f, 0));
+    Run(1);
+  }
+  EXPECT_TRUE(rb.IsSleeping()) << "still awake after " << framesToSleep << " frames";
+  rb.SetVelocity(Vec3(0.001f, 0, 0));
+  EXPECT_FALSE(rb.IsSleeping()) << "a real change wakes a sleeping body";
+  for (int i = 0; i < 300 && !rb.IsSleeping(); ++i) Run(1);
+  ASSERT_TRUE(rb.IsSleeping());
+  for (int i = 0; i < 300; ++i) {
+    rb.SetVelocity(Vec3(0, 0, i % 2 ? 1.0f : -1.0f));
+    Run(1);
+    ASSERT_FALSE(rb.IsSleeping()) << "frame " << i;
+  }
 }
 
 TEST_F(Physics3DTest, GravityReachesSleepingBodiesAndSurvivesSceneLoads) {
@@ -377,6 +405,92 @@ TEST_F(Physics3DTest, RaysAndOverlapsHonourLayersAndTriggers) {
   EXPECT_EQ(all.size(), 3u);
   EXPECT_EQ(physics.OverlapSphere(Vec3(0, 0, 4), 7).size(), 2u);
   EXPECT_THROW(physics.OverlapSphere(Vec3(0), -1), std::invalid_argument);
+}
+
+TEST_F(Physics3DTest, ARememberedSphereCheckAnswersAsAFreshOneAfterEveryKindOfChange) {
+  // A ground check repeated every frame with a memo, beside the same check without one, while the
+  // world changes under it in every way that can change the answer.
+  GameObject& ground = Ground();
+  ground.SetLayer(6);
+  auto& box = *ground.GetComponent<BoxCollider>();
+  Rigidbody& ball = Ball(Vec3(30, 5, 0));  // floating, so that it sleeps whatever the ground does
+  ball.SetUseGravity(false);
+  ball.GetGameObject().SetLayer(6);
+  const Vec3 onGround(0, 0.05f, 0), atBall(30, 4.8f, 0);
+  const LayerMask mask{1 << 6};
+  SphereCheckMemo groundMemo, ballMemo;
+  auto expectBoth = [&](bool onGroundHit, bool atBallHit, const char* after) {
+    for (int i = 0; i < 2; ++i) {  // the second round answers from the memo where it may
+      EXPECT_EQ(physics.CheckSphere(onGround, 0.1f, mask, false, groundMemo), onGroundHit) << after;
+      EXPECT_EQ(physics.CheckSphere(onGround, 0.1f, mask, false), onGroundHit) << after;
+      EXPECT_EQ(physics.CheckSphere(atBall, 0.1f, mask, false, ballMemo), atBallHit) << after;
+      EXPECT_EQ(physics.CheckSphere(atBall, 0.1f, mask, false), atBallHit) << after;
+    }
+  };
+  Run(150);
+  ASSERT_TRUE(ball.IsSleeping());
+  expectBoth(true, true, "settling");
+  ground.GetTransform().SetPosition(Vec3(0, -10, 0));
+  Run(1);
+  expectBoth(false, true, "moving the ground away");
+  ball.GetTransform().SetPosition(Vec3(30, 20, 0));
+  Run(1);
+  expectBoth(false, false, "moving the ball away");
+  ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
+  ball.GetTransform().SetPosition(Vec3(30, 5, 0));
+  Run(1);
+  expectBoth(true, true, "moving them back");
+  ground.SetLayer(3);
+  expectBoth(false, true, "moving the ground to another layer");
+  ground.SetLayer(6);
+  box.SetTrigger(true);
+  expectBoth(false, true, "making the ground a trigger");
+  box.SetTrigger(false);
+  box.SetEnabled(false);
+  expectBoth(false, true, "switching the ground off");
+  box.SetEnabled(true);
+  expectBoth(true, true, "switching it on");
+  box.SetSize(Vec3(100, 0.01f, 100));
+  expectBoth(false, true, "shrinking the ground under the check");
+  box.SetSize(Vec3(100, 1, 100));
+  Run(150);
+  ASSERT_TRUE(ball.IsSleeping());
+  expectBoth(true, true, "the ball asleep again");
+  ball.SetVelocity(Vec3(0, 0, 20));
+  Run(5);
+  expectBoth(true, false, "the ball rolled off");
+  engine->DestroyImmediate(ground);
+  expectBoth(false, false, "destroying the ground");
+}
+
+TEST_F(Physics3DTest, ARememberedSphereCheckMovingAcrossCollidersAnswersAsAFreshOne) {
+  // A ground check sliding over the edge of the ground, past a trigger on the ground layer, onto a
+  // step on another layer and onto one on the ground layer, beside the same check without a memo.
+  GameObject& ground = Ground();
+  ground.SetLayer(6);
+  auto box = [&](const char* name, Vec3 at, int layer, bool trigger) {
+    GameObject& o = engine->CreateObject(name);
+    o.SetLayer(layer);
+    o.GetTransform().SetPosition(at);
+    auto& c = o.AddComponent<BoxCollider>();
+    c.SetSize(Vec3(1, 1, 1));
+    c.SetTrigger(trigger);
+  };
+  box("trigger", Vec3(51, -0.45f, 0), 6, true);
+  box("other layer", Vec3(52.5f, -0.45f, 0), 3, false);
+  box("step", Vec3(54, -0.45f, 0), 6, false);
+  Run(1);
+  const LayerMask mask{1 << 6};
+  SphereCheckMemo memo;
+  int hits = 0;
+  for (float x = 49.5f; x < 55.0f; x += 0.05f) {
+    const Vec3 centre(x, 0.05f, 0);
+    const bool fresh = physics.CheckSphere(centre, 0.1f, mask, false);
+    EXPECT_EQ(physics.CheckSphere(centre, 0.1f, mask, false, memo), fresh) << "at x " << x;
+    hits += fresh;
+  }
+  EXPECT_GT(hits, 20);
+  EXPECT_LT(hits, 100);
 }
 
 TEST_F(Physics3DTest, CompoundBodyReportsTheChildColliderAndItsBody) {

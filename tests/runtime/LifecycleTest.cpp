@@ -290,3 +290,45 @@ TEST_F(EngineTest, InstantiateOfAnUnregisteredComponentFailsClearly) {
   EXPECT_THROW(engine.Instantiate(tpl), std::logic_error);
   EXPECT_EQ(engine.ObjectCount(), 1u) << "nothing half-copied is left";
 }
+
+namespace {
+class FrameOnly : public Behaviour {
+ public:
+  std::string label;
+  void OnEveryFrame() override { Note(label + ".frame"); }
+};
+class Idle : public Behaviour {};
+}  // namespace
+
+// Components whose class keeps a callback empty stop being called for it; the others keep their
+// order as components come and go.
+TEST_F(EngineTest, ComponentsWithoutACallbackOfTheirOwnLeaveTheOthersInOrder) {
+  auto idle = [&] { engine.CreateObject("idle").AddComponent<Idle>(); };
+  idle();
+  engine.CreateObject("a").AddComponent<Probe>().label = "a";
+  idle();
+  auto& f = engine.CreateObject("f");
+  f.AddComponent<FrameOnly>().label = "f";
+  idle();
+  engine.CreateObject("b").AddComponent<Probe>().label = "b";
+  engine.Step(0.02f);
+  log.clear();
+  engine.Step(0.02f);
+  EXPECT_EQ(Only(log, "a."), (std::vector<std::string>{"a.fixed", "a.frame", "a.after"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"a.fixed", "b.fixed", "a.frame", "f.frame", "b.frame", "a.after", "b.after"}));
+
+  engine.CreateObject("e").AddComponent<Early>().label = "e";
+  idle();
+  engine.CreateObject("c").AddComponent<Probe>().label = "c";
+  log.clear();
+  engine.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"e.first", "c.first", "e.fixed", "a.fixed", "b.fixed", "c.fixed", "e.frame",
+                                           "a.frame", "f.frame", "b.frame", "c.frame", "e.after", "a.after", "b.after",
+                                           "c.after"}));
+
+  engine.DestroyImmediate(f);
+  log.clear();
+  engine.Step(0.02f);
+  EXPECT_EQ(log, (std::vector<std::string>{"e.fixed", "a.fixed", "b.fixed", "c.fixed", "e.frame", "a.frame", "b.frame",
+                                           "c.frame", "e.after", "a.after", "b.after", "c.after"}));
+}

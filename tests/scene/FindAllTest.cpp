@@ -2,6 +2,7 @@
 // the loaded scenes gives: the same components, in hierarchy order, inactive ones only when asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,7 +25,15 @@ std::vector<T*> Walk(const Engine& engine, bool includeInactive) {
   return out;
 }
 
+template <class T>
+std::vector<T*> Sorted(std::vector<T*> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
 void ExpectSameAsWalk(const Engine& engine, const std::string& after) {
+  EXPECT_EQ(Sorted(engine.FindAllUnordered<Base>()), Sorted(Walk<Base>(engine, false))) << after << ", unordered";
+  EXPECT_EQ(Sorted(engine.FindAllUnordered<Derived>()), Sorted(Walk<Derived>(engine, false))) << after << ", unordered";
   for (bool inactive : {false, true}) {
     EXPECT_EQ(engine.FindAll<Base>(inactive), Walk<Base>(engine, inactive)) << after << ", includeInactive " << inactive;
     EXPECT_EQ(engine.FindAll<Derived>(inactive), Walk<Derived>(engine, inactive)) << after << ", includeInactive " << inactive;
@@ -161,8 +170,10 @@ TEST(FindAllTest, FindsDerivedClassesAndSkipsTemplatesAndScenesStillLoading) {
   engine.GetScenes().SetBuildList({{"level", "", [&](Engine& e, Scene& s) {
                                       e.CreateObject("x", &s).AddComponent<Base>();
                                       seenWhileBuilding.push_back(e.FindAll<Base>(true).size());
+                                      seenWhileBuilding.push_back(e.FindAllUnordered<Base>().size());
                                     }}});
   engine.GetScenes().LoadSceneImmediate(0);
-  EXPECT_EQ(seenWhileBuilding, (std::vector<std::size_t>{0}));
+  EXPECT_EQ(seenWhileBuilding, (std::vector<std::size_t>{0, 0}));
   EXPECT_EQ(engine.FindAll<Base>().size(), 1u);
+  EXPECT_EQ(engine.FindAllUnordered<Base>().size(), 1u);
 }

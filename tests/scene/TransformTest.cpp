@@ -68,3 +68,38 @@ TEST(TransformTest, LookUpsFollowHierarchyOrderAndActivity) {
   EXPECT_EQ(engine.FindAll<Tagged>(true).size(), 2u);
   EXPECT_THROW(root.SetLayer(32), std::out_of_range);
 }
+
+TEST(TransformTest, AWriteThatLeavesThePoseAsItWasChangesNoPoseVersion) {
+  Engine engine;
+  auto& parent = engine.CreateObject("parent");
+  parent.GetTransform().SetLocal({1, 2, 3}, AngleAxis(30, {0, 1, 0}), {2, 2, 2});
+  auto& object = engine.CreateObject("object", parent.GetTransform());
+  auto& child = engine.CreateObject("child", object.GetTransform());
+  Transform& t = object.GetTransform();
+  struct Case {
+    const char* name;
+    void (*write)(Transform&, float);
+  };
+  // Each write is made twice with one value, then once with another.
+  const Case cases[] = {
+      {"SetLocalPosition", [](Transform& x, float v) { x.SetLocalPosition({v, 1, 0}); }},
+      {"SetLocalRotation", [](Transform& x, float v) { x.SetLocalRotation(AngleAxis(v, {1, 0, 0})); }},
+      {"SetLocalScale", [](Transform& x, float v) { x.SetLocalScale({1, v, 1}); }},
+      {"SetLocal", [](Transform& x, float v) { x.SetLocal({0, v, 0}, AngleAxis(v, {0, 0, 1}), {v, 1, 1}); }},
+      {"SetPosition", [](Transform& x, float v) { x.SetPosition({v, 0, 0}); }},
+      {"SetRotation", [](Transform& x, float v) { x.SetRotation(AngleAxis(v, {0, 1, 0})); }},
+      {"SetPositionAndRotation", [](Transform& x, float v) { x.SetPositionAndRotation({0, 0, v}, AngleAxis(v, {1, 0, 0})); }},
+      {"SetPositionAndRotation of the parent",
+       [](Transform& x, float v) { x.Parent()->SetPositionAndRotation({0, 0, v}, AngleAxis(v, {1, 0, 0})); }},
+  };
+  for (const Case& c : cases) {
+    c.write(t, 3);
+    const auto own = t.PoseVersion(), below = child.GetTransform().PoseVersion();
+    c.write(t, 3);
+    EXPECT_EQ(t.PoseVersion(), own) << c.name << " again with the same value";
+    EXPECT_EQ(child.GetTransform().PoseVersion(), below) << c.name << " again with the same value";
+    c.write(t, 4);
+    EXPECT_GT(t.PoseVersion(), own) << c.name << " with another value";
+    EXPECT_GT(child.GetTransform().PoseVersion(), below) << c.name << " with another value";
+  }
+}

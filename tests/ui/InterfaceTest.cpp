@@ -247,6 +247,46 @@ TEST_F(InterfaceTest, AnchorsPivotAndSizeLayOutInCanvasUnits) {
   EXPECT_EQ(panel.GetTransform().Position(), Vec3(960, 270, 0));
 }
 
+TEST_F(InterfaceTest, TheLayoutFollowsTheTreeAsElementsComeMoveAndGo) {
+  GameObject& left = Element("Left", Root(), {-300, 0}, {200, 200});
+  GameObject& right = Element("Right", Root(), {300, 0}, {200, 200});
+  GameObject& plain = engine->CreateObject("Plain", left.GetTransform());  // no rectangle of its own
+  GameObject& item = Element("Item", plain.GetTransform(), {10, 20}, {50, 50});
+  item.GetTransform().SetLocalPosition({1, 2, 3});
+  engine->Step(0);
+  EXPECT_EQ(left.GetTransform().Position(), Vec3(240, 960, 0));
+  EXPECT_EQ(item.GetTransform().LocalPosition(), Vec3(1, 2, 3)) << "under an object without a rectangle: left alone";
+  plain.AddComponent<RectTransform>().sizeDelta = {100, 100};
+  engine->Step(0);
+  EXPECT_EQ(item.GetTransform().LocalPosition(), Vec3(10, 20, 3)) << "its parent got a rectangle";
+  item.GetTransform().SetParent(&right.GetTransform(), false);
+  GameObject& added = Element("Added", item.GetTransform(), {-5, 5}, {10, 10});
+  RectTransform& itemRect = *item.GetComponent<RectTransform>();
+  itemRect.anchorMin = itemRect.anchorMax = {1, 1};
+  engine->Step(0);
+  EXPECT_EQ(item.GetTransform().LocalPosition(), Vec3(110, 120, 3)) << "moved to the top-right of another panel";
+  EXPECT_EQ(added.GetTransform().LocalPosition(), Vec3(-5, 5, 0)) << "an element added below it";
+  EXPECT_EQ(added.GetTransform().Position(), Vec3(840 + 110 - 5, 960 + 120 + 5, 3));
+}
+
+TEST_F(InterfaceTest, ACanvasIsARootExactlyWhileNoAncestorCarriesACanvas) {
+  // Asked every frame, answered from what the last answer saw while the tree is as it was.
+  Canvas& inner = NewCanvas("Inner", RenderMode::WorldSpace);
+  GameObject& holder = engine->CreateObject("Holder");
+  EXPECT_TRUE(inner.IsRootCanvas());
+  inner.GetTransform().SetParent(&holder.GetTransform());
+  EXPECT_TRUE(inner.IsRootCanvas()) << "under an object without a canvas";
+  holder.GetTransform().SetParent(&Root());
+  EXPECT_FALSE(inner.IsRootCanvas()) << "its parent moved under a canvas";
+  EXPECT_EQ(inner.RootCanvas(), canvas);
+  holder.GetTransform().SetParent(nullptr);
+  EXPECT_TRUE(inner.IsRootCanvas()) << "its parent moved out again";
+  Canvas& added = holder.AddComponent<Canvas>();
+  EXPECT_FALSE(inner.IsRootCanvas()) << "a canvas added to its parent";
+  engine->DestroyImmediate(added);
+  EXPECT_TRUE(inner.IsRootCanvas()) << "that canvas removed";
+}
+
 TEST_F(InterfaceTest, CameraAndWorldCanvasesAreHitWhereTheyAppearOnScreen) {
   GameObject& camObject = engine->CreateObject("Camera");
   camObject.SetTag("MainCamera");
