@@ -5,12 +5,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
+#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/ContactDispatcher.h"
@@ -152,8 +152,11 @@ class PhysicsWorld3D {
   int _delivering = 0;
   std::uint64_t _pairsBegun = 0;
   std::vector<int> _mayEnd;  // scratch: pairs that lost a manifold this step
-  std::pmr::unsynchronized_pool_resource _pairKeyNodes;  // before the map, which allocates from it
-  std::pmr::unordered_map<std::uint64_t, int> _pairByKey{&_pairKeyNodes};  // collider numbers -> slot
+  BlockRecycler _pairKeyNodes;  // before the map, which allocates from it
+  std::unordered_map<std::uint64_t, int, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
+                     RecyclingAllocator<std::pair<const std::uint64_t, int>>>
+      _pairByKey{0, std::hash<std::uint64_t>(), std::equal_to<std::uint64_t>(),
+                 RecyclingAllocator<std::pair<const std::uint64_t, int>>(_pairKeyNodes)};  // collider numbers -> slot
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
   // contacts in the same order whatever ran before it.
   std::uint32_t _nextColliderNumber = 1;
