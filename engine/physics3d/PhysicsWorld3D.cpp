@@ -29,9 +29,15 @@ PhysicsWorld3D* PhysicsWorld3D::WorldOf(const Collider& collider) {
   return collider._object ? collider._world : nullptr;
 }
 
-// Collects the accepted colliders a probe sphere touches.
+// A sphere placed for one overlap query, collecting the accepted colliders it touches.
 struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
-  const btCollisionObject* probe;
+  SphereProbe(Vec3 centre, float radius, LayerMask mask, bool triggers, bool firstOnly)
+      : shape(std::max(radius, 1e-5f)), mask(mask), triggers(triggers), firstOnly(firstOnly) {
+    sphere.setCollisionShape(&shape);
+    sphere.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
+  }
+  btSphereShape shape;
+  btCollisionObject sphere;
   LayerMask mask;
   bool triggers;
   bool firstOnly;
@@ -49,7 +55,7 @@ struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
                            const btCollisionObjectWrapper* w1, int, int index1) override {
     // Points at positive distance are near misses, not overlaps.
     if (cp.getDistance() > 0) return 0;
-    bool probeFirst = w0->getCollisionObject() == probe;
+    bool probeFirst = w0->getCollisionObject() == &sphere;
     const btCollisionObject* other = probeFirst ? w1->getCollisionObject() : w0->getCollisionObject();
     Collider* c = Resolve(other, probeFirst ? index1 : index0);
     if (Accepts(c, mask, triggers) && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
@@ -393,16 +399,8 @@ bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool
     // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
     // query always tests them too.
     if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius)) {
-      btSphereShape shape(std::max(radius, 1e-5f));
-      btCollisionObject probe;
-      probe.setCollisionShape(&shape);
-      probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-      SphereProbe cb;
-      cb.probe = &probe;
-      cb.mask = mask;
-      cb.triggers = hitTriggers;
-      cb.firstOnly = true;
-      if (cb.needsCollision(c->_object->getBroadphaseHandle())) _world->contactPairTest(&probe, c->_object.get(), cb);
+      SphereProbe cb(centre, radius, mask, hitTriggers, true);
+      if (cb.needsCollision(c->_object->getBroadphaseHandle())) _world->contactPairTest(&cb.sphere, c->_object.get(), cb);
       if (!cb.found.empty()) {
         remember(c);
         return true;
@@ -418,17 +416,8 @@ std::vector<Collider*> PhysicsWorld3D::OverlapSphere(Vec3 centre, float radius, 
                                                      bool firstOnly) {
   if (!(radius >= 0) || !std::isfinite(radius))
     throw std::invalid_argument("sphere overlap: radius must be 0 or more, got " + std::to_string(radius));
-  btSphereShape shape(std::max(radius, 1e-5f));
-  btCollisionObject probe;
-  probe.setCollisionShape(&shape);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
-
-  SphereProbe cb;
-  cb.probe = &probe;
-  cb.mask = mask;
-  cb.triggers = hitTriggers;
-  cb.firstOnly = firstOnly;
-  _world->contactTest(&probe, cb);
+  SphereProbe cb(centre, radius, mask, hitTriggers, firstOnly);
+  _world->contactTest(&cb.sphere, cb);
   return cb.found;
 }
 
