@@ -81,20 +81,24 @@ void ObjectModel::RemoveRoot(GameObject& object) {
 
 void ObjectModel::AttachChild(Transform& parent, Transform& child) {
   ++_structureVersion;
+  const std::uint64_t before = child.PoseVersion();
   child._parent = &parent;
   child._siblingIndex = int(parent._children.size());
   parent._children.push_back(&child);
+  child.KeepPoseVersionGrowing(before);
 }
 
 void ObjectModel::DetachFromParent(Transform& child) {
   Transform* parent = child._parent;
   if (!parent) return;
   ++_structureVersion;
+  const std::uint64_t before = child.PoseVersion();
   auto& siblings = parent->_children;
   auto it = std::find(siblings.begin(), siblings.end(), &child);
   for (auto after = siblings.erase(it); after != siblings.end(); ++after) --(*after)->_siblingIndex;
   child._parent = nullptr;
   child._siblingIndex = 0;
+  child.KeepPoseVersionGrowing(before);
 }
 
 void ObjectModel::SetTreeScene(GameObject& root, Scene* scene) {

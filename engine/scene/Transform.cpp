@@ -10,14 +10,24 @@
 
 namespace engine {
 
-void Transform::Invalidate() {
-  _dirty = true;
-  ++_poseVersion;
-  for (Transform* c : _children) c->Invalidate();
+// A change stamps this transform alone; its descendants see it through the sum of stamps up the chain,
+// so a move costs the same however large the subtree below it.
+void Transform::Invalidate() { ++_stamp; }
+
+std::uint64_t Transform::PoseVersion() const {
+  std::uint64_t version = _stamp;
+  for (const Transform* p = _parent; p; p = p->_parent) version += p->_stamp;
+  return version;
+}
+
+void Transform::KeepPoseVersionGrowing(std::uint64_t before) {
+  const std::uint64_t now = PoseVersion();
+  if (now <= before) _stamp += before - now + 1;
 }
 
 void Transform::UpdateWorld() const {
-  if (!_dirty) return;
+  const std::uint64_t version = PoseVersion();
+  if (version == _worldVersion) return;
   Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
   if (_parent) {
     _world = _parent->LocalToWorldMatrix() * local;
@@ -26,7 +36,7 @@ void Transform::UpdateWorld() const {
     _world = local;
     _worldRotation = _localRotation;
   }
-  _dirty = false;
+  _worldVersion = version;
 }
 
 // Every setter goes through here: a write that leaves the local pose as it was moves nothing, so it

@@ -67,14 +67,17 @@ class Transform final : public Component {
   Mat4 LocalToWorldMatrix() const;
   Mat4 WorldToLocalMatrix() const;
 
-  /// Grows whenever this transform's world pose may have changed (its own writes or an ancestor's);
-  /// a write that leaves the local pose as it was changes nothing.
-  std::uint64_t PoseVersion() const { return _poseVersion; }
+  /// Grows whenever this transform's world pose may have changed (its own writes, an ancestor's, a new
+  /// parent); a write that leaves the local pose as it was changes nothing.
+  std::uint64_t PoseVersion() const;
 
  private:
   friend class ObjectModel;
   void SetLocalPose(Vec3 position, Quat rotation, Vec3 scale);
   void Invalidate();
+  /// After the parent changed: raises this transform's stamp so its pose version (and with it every
+  /// descendant's) is above `before`, its version under the old parent.
+  void KeepPoseVersionGrowing(std::uint64_t before);
   void UpdateWorld() const;
   Vec3 ParentPositionFor(Vec3 worldPos) const;
 
@@ -84,8 +87,9 @@ class Transform final : public Component {
   Transform* _parent = nullptr;
   std::vector<Transform*> _children;
   int _siblingIndex = 0;  // place among the parent's children, or among the scene's roots
-  std::uint64_t _poseVersion = 1;
-  mutable bool _dirty = true;
+  // The pose version is the sum of the stamps from here up to the root; a change raises one stamp.
+  std::uint64_t _stamp = 1;
+  mutable std::uint64_t _worldVersion = 0;  // the pose version _world and _worldRotation were made at
   mutable Mat4 _world{1};
   mutable Quat _worldRotation{1, 0, 0, 0};
 };

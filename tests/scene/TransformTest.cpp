@@ -103,3 +103,37 @@ TEST(TransformTest, AWriteThatLeavesThePoseAsItWasChangesNoPoseVersion) {
     EXPECT_GT(child.GetTransform().PoseVersion(), below) << c.name << " with another value";
   }
 }
+
+// A pose version only ever grows, through moves of the object, of any ancestor and through a new
+// parent, and the cached world pose follows every one of them; a reader that kept a version can trust
+// that an equal one means an unchanged pose.
+TEST(TransformTest, PoseVersionsGrowThroughAncestorMovesAndNewParentsAndWorldPosesFollow) {
+  Engine engine;
+  auto& busy = engine.CreateObject("busy");  // moved often, so its chain's versions run high
+  auto& quiet = engine.CreateObject("quiet");
+  auto& object = engine.CreateObject("object", busy.GetTransform());
+  auto& child = engine.CreateObject("child", object.GetTransform());
+  child.GetTransform().SetLocalPosition({0, 0, 1});
+  Transform& c = child.GetTransform();
+  std::uint64_t last = c.PoseVersion();
+  const auto expectGrown = [&](const char* step, Vec3 expected) {
+    EXPECT_GT(c.PoseVersion(), last) << step;
+    last = c.PoseVersion();
+    ExpectVec(c.Position(), expected);
+  };
+  for (int i = 1; i <= 50; ++i) busy.GetTransform().SetPosition({float(i), 0, 0});
+  expectGrown("the grandparent moved", {50, 0, 1});
+  object.GetTransform().SetParent(&quiet.GetTransform(), false);
+  expectGrown("a parent with few moves", {0, 0, 1});
+  quiet.GetTransform().SetPosition({0, 7, 0});
+  expectGrown("the new parent moved", {0, 7, 1});
+  object.GetTransform().SetParent(nullptr, true);
+  expectGrown("made a root", {0, 7, 1});
+  GameObject& copy = engine.Instantiate(object, &busy.GetTransform());
+  Transform& copiedChild = *copy.GetTransform().GetChild(0);
+  ExpectVec(copiedChild.Position(), {50, 7, 1});
+  const std::uint64_t copied = copiedChild.PoseVersion();
+  busy.GetTransform().SetPosition({0, 0, 0});
+  EXPECT_GT(copiedChild.PoseVersion(), copied);
+  ExpectVec(copiedChild.Position(), {0, 7, 1});
+}
