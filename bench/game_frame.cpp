@@ -182,6 +182,17 @@ class BareWorld {
 
 Vec3 RollingVelocity(double t) { return Vec3(3 * std::cos(t), 0, 3 * std::sin(t)); }
 
+// One game frame, then one bare step of the same bodies, each timed; adds the seconds to the totals.
+void StepBothSides(Engine& engine, BareWorld& bare, float dt, double& gameSeconds, double& bareSeconds) {
+  auto t0 = Clock::now();
+  engine.Step(dt);
+  auto t1 = Clock::now();
+  bare.Step(dt);
+  auto t2 = Clock::now();
+  gameSeconds += std::chrono::duration<double>(t1 - t0).count();
+  bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+}
+
 void BM_GameFrame(benchmark::State& state) {
   const int n = int(state.range(0));
   const bool rolling = state.range(1) != 0;
@@ -210,13 +221,7 @@ void BM_GameFrame(benchmark::State& state) {
       bare.SetVelocity(v);
     }
     ++frame;
-    auto t0 = Clock::now();
-    g.engine->Step(dt);
-    auto t1 = Clock::now();
-    bare.Step(dt);
-    auto t2 = Clock::now();
-    gameSeconds += std::chrono::duration<double>(t1 - t0).count();
-    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    StepBothSides(*g.engine, bare, dt, gameSeconds, bareSeconds);
   }
   int awake = 0;
   for (Rigidbody* rb : g.balls) awake += !rb->IsSleeping();
@@ -255,13 +260,7 @@ void BM_ClonerBurst(benchmark::State& state) {
     // Where the game frame's physics time goes, the game's contact callbacks included.
     GetPhysics3D(*g.engine).MeasureStepTimes(&times);
     state.ResumeTiming();
-    auto t0 = Clock::now();
-    g.engine->Step(dt);
-    auto t1 = Clock::now();
-    bare.Step(dt);
-    auto t2 = Clock::now();
-    gameSeconds += std::chrono::duration<double>(t1 - t0).count();
-    bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+    StepBothSides(*g.engine, bare, dt, gameSeconds, bareSeconds);
     state.PauseTiming();
     GetPhysics3D(*g.engine).MeasureStepTimes(nullptr);
     g = Game{};
