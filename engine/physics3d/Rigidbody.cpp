@@ -202,7 +202,6 @@ void Rigidbody::SetVelocity(Vec3 v) {
   _body->setLinearVelocity(value);
 }
 
-
 Vec3 Rigidbody::AngularVelocity() const { return _body ? FromBt(_body->getAngularVelocity()) : _angularVelocity; }
 
 void Rigidbody::SetAngularVelocity(Vec3 v) {
