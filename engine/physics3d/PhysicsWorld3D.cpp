@@ -7,6 +7,7 @@
 
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SphereOverlap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -398,10 +399,19 @@ bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool
     // alone answers as the full query would. Only for colliders that are objects of their own (static
     // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
     // query always tests them too.
+    // The common shapes answer from their geometry; others through the narrowphase.
     if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius)) {
       SphereProbe cb(centre, radius, mask, hitTriggers, true);
-      if (cb.needsCollision(c->_object->getBroadphaseHandle())) _world->contactPairTest(&cb.sphere, c->_object.get(), cb);
-      if (!cb.found.empty()) {
+      bool touches = false;
+      if (cb.needsCollision(c->_object->getBroadphaseHandle())) {
+        if (const std::optional<bool> exact = SphereOverlapsShape(*c->_object, centre, cb.shape.getRadius())) {
+          touches = *exact;
+        } else {
+          _world->contactPairTest(&cb.sphere, c->_object.get(), cb);
+          touches = !cb.found.empty();
+        }
+      }
+      if (touches) {
         remember(c);
         return true;
       }
