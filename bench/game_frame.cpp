@@ -12,7 +12,8 @@
 // BM_ClonerBurst/<clones>: the frame after a cloner's burst. The clones are made as a cloner makes
 //   them (the clone template, inside a disc of the cloner's default spawn radius, each launched along
 //   +Z at twice the default force), then one game frame is timed against one bare step of spheres at
-//   the same places with the same velocities. Every iteration builds its scene afresh, untimed.
+//   the same places with the same velocities, the side that goes first alternating. Every iteration
+//   builds its scene afresh, untimed, after one untimed burst that warms the process up.
 //
 // BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
 //
@@ -182,15 +183,24 @@ class BareWorld {
 
 Vec3 RollingVelocity(double t) { return Vec3(3 * std::cos(t), 0, 3 * std::sin(t)); }
 
-// One game frame, then one bare step of the same bodies, each timed; adds the seconds to the totals.
-void StepBothSides(Engine& engine, BareWorld& bare, float dt, double& gameSeconds, double& bareSeconds) {
-  auto t0 = Clock::now();
-  engine.Step(dt);
-  auto t1 = Clock::now();
-  bare.Step(dt);
-  auto t2 = Clock::now();
-  gameSeconds += std::chrono::duration<double>(t1 - t0).count();
-  bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+// One game frame and one bare step of the same bodies, in the order `gameFirst` says, each timed;
+// adds the seconds to the totals.
+void StepBothSides(Engine& engine, BareWorld& bare, float dt, double& gameSeconds, double& bareSeconds,
+                   bool gameFirst = true) {
+  const auto timed = [](auto&& step) {
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  };
+  const auto game = [&] { gameSeconds += timed([&] { engine.Step(dt); }); };
+  const auto bareStep = [&] { bareSeconds += timed([&] { bare.Step(dt); }); };
+  if (gameFirst) {
+    game();
+    bareStep();
+  } else {
+    bareStep();
+    game();
+  }
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -233,37 +243,63 @@ void BM_GameFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(n) + (rolling ? " balls rolling" : " balls resting"));
 }
 
+// A course holding one ball and, 10 units in front of it, `clones` clones just made in the cloner's
+// spawn disc and launched as a cloner launches them; beside it a bare world of the same bodies.
+struct Burst {
+  Game game;
+  std::unique_ptr<BareWorld> bare;
+  float dt = 0;
+};
+
+Burst MakeBurst(int clones) {
+  Burst b;
+  b.game = LoadGame(1);
+  Engine& engine = *b.game.engine;
+  b.dt = engine.GetTime().FixedDeltaTime();
+  for (int i = 0; i < 5; ++i) engine.Step(b.dt);
+  GameObject& clone = TemplateLibrary::Of(engine).Load("templates/clone.json", AssetRoot());
+  const Vec3 cloner(0, kBallRadius, 10);
+  std::vector<Rigidbody*> made;
+  for (int i = 0; i < clones; ++i) {
+    const Vec3 r = engine.GetRandom().InsideUnitSphere();
+    const Vec3 spawn(cloner.x + r.x * kClonerSpawnRadius, cloner.y, cloner.z + r.z * kClonerSpawnRadius);
+    GameObject& ball = engine.Instantiate(clone, spawn, IdentityQuat());
+    if (auto* body = ball.GetComponent<Rigidbody>()) {
+      body->AddForce(Vec3(0, 0, 2 * kClonerForce), ForceMode::VelocityChange);
+      made.push_back(body);
+    }
+  }
+  b.bare = std::make_unique<BareWorld>(GroundHalfSize(1));
+  for (Rigidbody* rb : b.game.balls) b.bare->AddBall(rb->Position(), rb->Velocity(), b.dt);
+  for (Rigidbody* rb : made) b.bare->AddBall(rb->Position(), rb->Velocity(), b.dt);
+  return b;
+}
+
 void BM_ClonerBurst(benchmark::State& state) {
   const int clones = int(state.range(0));
+  // The process's first burst also grows its heap and faults in fresh pages (the first frame took
+  // about half again as long as the rest, on both sides); a game meets its bursts in a process that
+  // has run for a while, so one burst goes untimed first.
+  {
+    Burst warmUp = MakeBurst(clones);
+    warmUp.game.engine->Step(warmUp.dt);
+    warmUp.bare->Step(warmUp.dt);
+  }
   double gameSeconds = 0, bareSeconds = 0;
   PhysicsStepTimes times;
+  bool gameFirst = true;
   for (auto _ : state) {
     state.PauseTiming();
-    Game g = LoadGame(1);
-    const float dt = g.engine->GetTime().FixedDeltaTime();
-    for (int i = 0; i < 5; ++i) g.engine->Step(dt);
-    GameObject& clone = TemplateLibrary::Of(*g.engine).Load("templates/clone.json", AssetRoot());
-    const Vec3 cloner(0, kBallRadius, 10);
-    std::vector<Rigidbody*> made;
-    for (int i = 0; i < clones; ++i) {
-      const Vec3 r = g.engine->GetRandom().InsideUnitSphere();
-      const Vec3 spawn(cloner.x + r.x * kClonerSpawnRadius, cloner.y, cloner.z + r.z * kClonerSpawnRadius);
-      GameObject& ball = g.engine->Instantiate(clone, spawn, IdentityQuat());
-      if (auto* body = ball.GetComponent<Rigidbody>()) {
-        body->AddForce(Vec3(0, 0, 2 * kClonerForce), ForceMode::VelocityChange);
-        made.push_back(body);
-      }
-    }
-    BareWorld bare(GroundHalfSize(1));
-    for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), rb->Velocity(), dt);
-    for (Rigidbody* rb : made) bare.AddBall(rb->Position(), rb->Velocity(), dt);
+    Burst b = MakeBurst(clones);
     // Where the game frame's physics time goes, the game's contact callbacks included.
-    GetPhysics3D(*g.engine).MeasureStepTimes(&times);
+    GetPhysics3D(*b.game.engine).MeasureStepTimes(&times);
     state.ResumeTiming();
-    StepBothSides(*g.engine, bare, dt, gameSeconds, bareSeconds);
+    // The side stepped second finds the caches as the first one left them: the order alternates.
+    StepBothSides(*b.game.engine, *b.bare, b.dt, gameSeconds, bareSeconds, gameFirst);
+    gameFirst = !gameFirst;
     state.PauseTiming();
-    GetPhysics3D(*g.engine).MeasureStepTimes(nullptr);
-    g = Game{};
+    GetPhysics3D(*b.game.engine).MeasureStepTimes(nullptr);
+    b = Burst{};
     state.ResumeTiming();
   }
   const double iterations = double(state.iterations());
