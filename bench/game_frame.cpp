@@ -12,8 +12,9 @@
 // BM_ClonerBurst/<clones>: the frame after a cloner's burst. The clones are made as a cloner makes
 //   them (the clone template, inside a disc of the cloner's default spawn radius, each launched along
 //   +Z at twice the default force), then one game frame is timed against one bare step of spheres at
-//   the same places with the same velocities, the side that goes first alternating. Every iteration
-//   builds its scene afresh, untimed, after one untimed burst that warms the process up.
+//   the same places with the same velocities. Every iteration builds its scene afresh; each side makes
+//   its bodies right before its timed step, the side that goes first alternating, and one untimed burst
+//   warms the process up first.
 //
 // BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
 //
@@ -183,24 +184,15 @@ class BareWorld {
 
 Vec3 RollingVelocity(double t) { return Vec3(3 * std::cos(t), 0, 3 * std::sin(t)); }
 
-// One game frame and one bare step of the same bodies, in the order `gameFirst` says, each timed;
-// adds the seconds to the totals.
-void StepBothSides(Engine& engine, BareWorld& bare, float dt, double& gameSeconds, double& bareSeconds,
-                   bool gameFirst = true) {
-  const auto timed = [](auto&& step) {
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  };
-  const auto game = [&] { gameSeconds += timed([&] { engine.Step(dt); }); };
-  const auto bareStep = [&] { bareSeconds += timed([&] { bare.Step(dt); }); };
-  if (gameFirst) {
-    game();
-    bareStep();
-  } else {
-    bareStep();
-    game();
-  }
+// One game frame, then one bare step of the same bodies, each timed; adds the seconds to the totals.
+void StepBothSides(Engine& engine, BareWorld& bare, float dt, double& gameSeconds, double& bareSeconds) {
+  auto t0 = Clock::now();
+  engine.Step(dt);
+  auto t1 = Clock::now();
+  bare.Step(dt);
+  auto t2 = Clock::now();
+  gameSeconds += std::chrono::duration<double>(t1 - t0).count();
+  bareSeconds += std::chrono::duration<double>(t2 - t1).count();
 }
 
 void BM_GameFrame(benchmark::State& state) {
@@ -243,63 +235,88 @@ void BM_GameFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(n) + (rolling ? " balls rolling" : " balls resting"));
 }
 
-// A course holding one ball and, 10 units in front of it, `clones` clones just made in the cloner's
-// spawn disc and launched as a cloner launches them; beside it a bare world of the same bodies.
-struct Burst {
-  Game game;
-  std::unique_ptr<BareWorld> bare;
-  float dt = 0;
-};
-
-Burst MakeBurst(int clones) {
-  Burst b;
-  b.game = LoadGame(1);
-  Engine& engine = *b.game.engine;
-  b.dt = engine.GetTime().FixedDeltaTime();
-  for (int i = 0; i < 5; ++i) engine.Step(b.dt);
-  GameObject& clone = TemplateLibrary::Of(engine).Load("templates/clone.json", AssetRoot());
-  const Vec3 cloner(0, kBallRadius, 10);
-  std::vector<Rigidbody*> made;
-  for (int i = 0; i < clones; ++i) {
-    const Vec3 r = engine.GetRandom().InsideUnitSphere();
-    const Vec3 spawn(cloner.x + r.x * kClonerSpawnRadius, cloner.y, cloner.z + r.z * kClonerSpawnRadius);
-    GameObject& ball = engine.Instantiate(clone, spawn, IdentityQuat());
-    if (auto* body = ball.GetComponent<Rigidbody>()) {
-      body->AddForce(Vec3(0, 0, 2 * kClonerForce), ForceMode::VelocityChange);
-      made.push_back(body);
+// The frame after a burst: a course holding one ball that has run a few frames, and the places where
+// `clones` clones appear in the cloner's spawn disc, 10 units in front of it. Each side is set up right
+// before it steps, as a cloner makes its clones in the frame they first collide: the game side makes
+// the clones from the template and launches them as a cloner does; the bare side makes a world of
+// spheres at the same places with the same velocities.
+class Burst {
+ public:
+  explicit Burst(int clones) : _game(LoadGame(1)), _dt(_game.engine->GetTime().FixedDeltaTime()) {
+    Engine& engine = *_game.engine;
+    for (int i = 0; i < 5; ++i) engine.Step(_dt);
+    const Vec3 cloner(0, kBallRadius, 10);
+    for (int i = 0; i < clones; ++i) {
+      const Vec3 r = engine.GetRandom().InsideUnitSphere();
+      _spawns.emplace_back(cloner.x + r.x * kClonerSpawnRadius, cloner.y, cloner.z + r.z * kClonerSpawnRadius);
     }
   }
-  b.bare = std::make_unique<BareWorld>(GroundHalfSize(1));
-  for (Rigidbody* rb : b.game.balls) b.bare->AddBall(rb->Position(), rb->Velocity(), b.dt);
-  for (Rigidbody* rb : made) b.bare->AddBall(rb->Position(), rb->Velocity(), b.dt);
-  return b;
-}
+
+  Engine& GameEngine() { return *_game.engine; }
+
+  /// Makes the clones, then times one game frame.
+  double StepGame() {
+    Engine& engine = *_game.engine;
+    GameObject& clone = TemplateLibrary::Of(engine).Load("templates/clone.json", AssetRoot());
+    for (const Vec3& spawn : _spawns) {
+      GameObject& ball = engine.Instantiate(clone, spawn, IdentityQuat());
+      if (auto* body = ball.GetComponent<Rigidbody>()) body->AddForce(kLaunch, ForceMode::VelocityChange);
+    }
+    return Timed([&] { engine.Step(_dt); });
+  }
+
+  /// Makes the bare world, then times one step of it.
+  double StepBare() {
+    _bare = std::make_unique<BareWorld>(GroundHalfSize(1));
+    for (Rigidbody* rb : _game.balls) _bare->AddBall(rb->Position(), rb->Velocity(), _dt);
+    for (const Vec3& spawn : _spawns) _bare->AddBall(spawn, kLaunch, _dt);
+    return Timed([&] { _bare->Step(_dt); });
+  }
+
+ private:
+  static constexpr Vec3 kLaunch{0, 0, 2 * kClonerForce};
+  template <class F>
+  static double Timed(F&& step) {
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  Game _game;
+  float _dt;
+  std::vector<Vec3> _spawns;
+  std::unique_ptr<BareWorld> _bare;
+};
 
 void BM_ClonerBurst(benchmark::State& state) {
   const int clones = int(state.range(0));
-  // The process's first burst also grows its heap and faults in fresh pages (the first frame took
-  // about half again as long as the rest, on both sides); a game meets its bursts in a process that
+  // The process's first burst also grows its heap and faults in fresh pages (its frame took about
+  // half again as long as the later ones, on both sides); a game meets its bursts in a process that
   // has run for a while, so one burst goes untimed first.
   {
-    Burst warmUp = MakeBurst(clones);
-    warmUp.game.engine->Step(warmUp.dt);
-    warmUp.bare->Step(warmUp.dt);
+    Burst warmUp(clones);
+    warmUp.StepGame();
+    warmUp.StepBare();
   }
   double gameSeconds = 0, bareSeconds = 0;
   PhysicsStepTimes times;
   bool gameFirst = true;
   for (auto _ : state) {
     state.PauseTiming();
-    Burst b = MakeBurst(clones);
+    auto burst = std::make_unique<Burst>(clones);
     // Where the game frame's physics time goes, the game's contact callbacks included.
-    GetPhysics3D(*b.game.engine).MeasureStepTimes(&times);
-    state.ResumeTiming();
-    // The side stepped second finds the caches as the first one left them: the order alternates.
-    StepBothSides(*b.game.engine, *b.bare, b.dt, gameSeconds, bareSeconds, gameFirst);
+    GetPhysics3D(burst->GameEngine()).MeasureStepTimes(&times);
+    // Whichever side goes second finds the caches as the other left them: the order alternates.
+    if (gameFirst) {
+      gameSeconds += burst->StepGame();
+      bareSeconds += burst->StepBare();
+    } else {
+      bareSeconds += burst->StepBare();
+      gameSeconds += burst->StepGame();
+    }
     gameFirst = !gameFirst;
-    state.PauseTiming();
-    GetPhysics3D(*b.game.engine).MeasureStepTimes(nullptr);
-    b = Burst{};
+    GetPhysics3D(burst->GameEngine()).MeasureStepTimes(nullptr);
+    burst.reset();
     state.ResumeTiming();
   }
   const double iterations = double(state.iterations());
