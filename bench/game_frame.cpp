@@ -245,6 +245,7 @@ class Burst {
   explicit Burst(int clones) : _game(LoadGame(1)), _dt(_game.engine->GetTime().FixedDeltaTime()) {
     Engine& engine = *_game.engine;
     for (int i = 0; i < 5; ++i) engine.Step(_dt);
+    for (Rigidbody* rb : _game.balls) _balls.push_back({rb->Position(), rb->Velocity()});
     const Vec3 cloner(0, kBallRadius, 10);
     for (int i = 0; i < clones; ++i) {
       const Vec3 r = engine.GetRandom().InsideUnitSphere();
@@ -268,7 +269,7 @@ class Burst {
   /// Makes the bare world, then times one step of it.
   double StepBare() {
     _bare = std::make_unique<BareWorld>(GroundHalfSize(1));
-    for (Rigidbody* rb : _game.balls) _bare->AddBall(rb->Position(), rb->Velocity(), _dt);
+    for (const auto& [place, velocity] : _balls) _bare->AddBall(place, velocity, _dt);
     for (const Vec3& spawn : _spawns) _bare->AddBall(spawn, kLaunch, _dt);
     return Timed([&] { _bare->Step(_dt); });
   }
@@ -284,6 +285,7 @@ class Burst {
 
   Game _game;
   float _dt;
+  std::vector<std::pair<Vec3, Vec3>> _balls;  // the course's balls before the burst: place, velocity
   std::vector<Vec3> _spawns;
   std::unique_ptr<BareWorld> _bare;
 };

@@ -235,10 +235,11 @@ void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, Physics
 }
 
 // Whether `c` is one of several parts of a body. The body's pair with another collision object then
-// keeps one manifold per part, and a point of a part's manifold may name another part, so two
-// manifolds may hold the same pair of colliders. Any other collider is the only collider of its
-// collision object, and the one manifold of a pair of collision objects is the only one that holds
-// their pair of colliders until it is released.
+// keeps a manifold per part, each naming its part by the child index of its first point: such pairs
+// are kept findable, so a second manifold that names the same two colliders joins their pair instead
+// of starting another. Any other collider is the only collider of its collision object, and the one
+// manifold of a pair of collision objects is the only one that holds their pair of colliders until it
+// is released.
 bool PhysicsWorld3D::SharesManifolds(const Collider& c) { return c._body && c._body->_parts.size() > 1; }
 
 int PhysicsWorld3D::NewPair(Collider& a, Collider& b, std::uint64_t key) {
