@@ -3,9 +3,15 @@
 // out of the world touches only its own pairs instead of walking every pair of the world. Pairs are
 // cleaned and removed in the order a walk of the whole cache would take them, so a world behaves the
 // same step for step as with the plain cache.
+//
+// A proxy's pairs are listed by their places in the pair array, in a record the cache hands out when the
+// proxy gets its first pair and takes back when it loses its last. The record's number is kept in the
+// proxy's collision object (user index 3, which the cache owns), so adding or removing a pair costs a few
+// array writes beside the plain cache's own work: no look-up, and no allocation once the lists have
+// grown to the world's size. Every proxy must have its collision object as client, as a collision
+// world's proxies do.
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
-#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -17,12 +23,35 @@ class PartnerPairCache final : public btHashedOverlappingPairCache {
   void cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
- private:
-  /// The place in the pair array of each of `proxy`'s pairs, in ascending order.
-  std::vector<int> PairPlaces(btBroadphaseProxy* proxy);
-  void Forget(btBroadphaseProxy* proxy, btBroadphaseProxy* partner);
+  /// Places in the pair array of `proxy`'s pairs, in no particular order; empty without pairs.
+  const std::vector<int>& PairPlacesOf(const btBroadphaseProxy* proxy) const;
 
-  std::unordered_map<btBroadphaseProxy*, std::vector<btBroadphaseProxy*>> _partners;
+ private:
+  struct Partners {
+    const btBroadphaseProxy* proxy = nullptr;  // nullptr while the record is free
+    std::vector<int> places;                  // kept when freed, so a reused record rarely grows
+  };
+  /// Beside each pair: where its place stands in the lists of its first and its second proxy.
+  struct PairEntries {
+    int inFirst = 0, inSecond = 0;
+  };
+
+  /// The record of `proxy`'s pairs, or -1.
+  int RecordOf(const btBroadphaseProxy* proxy) const;
+  int TakeRecord(const btBroadphaseProxy* proxy);
+  void ReleaseRecord(int record);
+  /// Takes the pair at `place` out of its proxies' lists and moves the last pair's entries to `place`,
+  /// as the pair array is about to do.
+  void Unlist(int place);
+  /// Removes the pair at `place` and returns its user data.
+  void* RemoveAt(int place, btDispatcher* dispatcher);
+  /// `proxy`'s places, ascending, in a list reused from call to call.
+  const std::vector<int>& SortedPlacesOf(const btBroadphaseProxy* proxy);
+
+  std::vector<Partners> _records;
+  std::vector<int> _freeRecords;
+  std::vector<PairEntries> _entries;  // one per pair, by place
+  std::vector<int> _sorted;           // scratch of SortedPlacesOf
 };
 
 }  // namespace engine
