@@ -43,10 +43,11 @@ void PartnerPairCache::ReleaseRecord(int record) {
   _freeRecords.push_back(record);
 }
 
-const std::vector<int>& PartnerPairCache::PairPlacesOf(const btBroadphaseProxy* proxy) const {
-  static const std::vector<int> none;
-  const int record = RecordOf(proxy);
-  return record < 0 ? none : _records[std::size_t(record)].places;
+std::vector<int> PartnerPairCache::PairPlacesOf(const btBroadphaseProxy* proxy) const {
+  std::vector<int> places;
+  if (const int record = RecordOf(proxy); record >= 0)
+    for (int entry : _records[std::size_t(record)].entries) places.push_back(entry >> 1);
+  return places;
 }
 
 btBroadphasePair* PartnerPairCache::addOverlappingPair(btBroadphaseProxy* proxy0, btBroadphaseProxy* proxy1) {
@@ -54,49 +55,40 @@ btBroadphasePair* PartnerPairCache::addOverlappingPair(btBroadphaseProxy* proxy0
   btBroadphasePair* pair = btHashedOverlappingPairCache::addOverlappingPair(proxy0, proxy1);
   if (!pair || getNumOverlappingPairs() == place) return pair;  // filtered out, or there already
   // A new pair goes last; its proxies are in the cache's order (the lower id first).
-  PairEntries entries;
-  int records[2] = {RecordOf(pair->m_pProxy0), RecordOf(pair->m_pProxy1)};
-  int* inList[2] = {&entries.inFirst, &entries.inSecond};
+  PairEntries& added = _pairEntries.emplace_back();
   const btBroadphaseProxy* proxies[2] = {pair->m_pProxy0, pair->m_pProxy1};
   for (int side = 0; side < 2; ++side) {
-    if (records[side] < 0) records[side] = TakeRecord(proxies[side]);
-    std::vector<int>& places = _records[std::size_t(records[side])].places;
-    *inList[side] = int(places.size());
-    places.push_back(place);
+    int record = RecordOf(proxies[side]);
+    if (record < 0) record = TakeRecord(proxies[side]);
+    std::vector<int>& entries = _records[std::size_t(record)].entries;
+    added.record[side] = record;
+    added.at[side] = int(entries.size());
+    entries.push_back(place * 2 + side);
   }
-  _entries.push_back(entries);
   return pair;
 }
 
 void PartnerPairCache::Unlist(int place) {
-  const btBroadphasePair* pairs = getOverlappingPairArrayPtr();
   const int last = getNumOverlappingPairs() - 1;
-  const btBroadphasePair& pair = pairs[place];
-  const PairEntries removed = _entries[std::size_t(place)];
-  const int records[2] = {RecordOf(pair.m_pProxy0), RecordOf(pair.m_pProxy1)};
-  const int at[2] = {removed.inFirst, removed.inSecond};
+  const PairEntries removed = _pairEntries[std::size_t(place)];
   // Out of each proxy's list: the list's last entry takes the freed position, and its pair learns where.
   for (int side = 0; side < 2; ++side) {
-    std::vector<int>& places = _records[std::size_t(records[side])].places;
-    const int moved = places.back();
-    places[std::size_t(at[side])] = moved;
-    places.pop_back();
-    if (moved == place) continue;
-    PairEntries& movedEntries = _entries[std::size_t(moved)];
-    const btBroadphaseProxy* proxy = side == 0 ? pair.m_pProxy0 : pair.m_pProxy1;
-    (pairs[moved].m_pProxy0 == proxy ? movedEntries.inFirst : movedEntries.inSecond) = at[side];
+    std::vector<int>& entries = _records[std::size_t(removed.record[side])].entries;
+    const int moved = entries.back();
+    entries[std::size_t(removed.at[side])] = moved;
+    entries.pop_back();
+    _pairEntries[std::size_t(moved >> 1)].at[moved & 1] = removed.at[side];
   }
   // The pair array moves its last pair into the freed place.
   if (last != place) {
-    const btBroadphasePair& lastPair = pairs[last];
-    const PairEntries lastEntries = _entries[std::size_t(last)];
-    _records[std::size_t(RecordOf(lastPair.m_pProxy0))].places[std::size_t(lastEntries.inFirst)] = place;
-    _records[std::size_t(RecordOf(lastPair.m_pProxy1))].places[std::size_t(lastEntries.inSecond)] = place;
-    _entries[std::size_t(place)] = lastEntries;
+    const PairEntries& lastEntries = _pairEntries[std::size_t(last)];
+    for (int side = 0; side < 2; ++side)
+      _records[std::size_t(lastEntries.record[side])].entries[std::size_t(lastEntries.at[side])] = place * 2 + side;
+    _pairEntries[std::size_t(place)] = lastEntries;
   }
-  _entries.pop_back();
-  for (int record : records)
-    if (_records[std::size_t(record)].places.empty()) ReleaseRecord(record);
+  _pairEntries.pop_back();
+  for (int record : removed.record)
+    if (_records[std::size_t(record)].entries.empty()) ReleaseRecord(record);
 }
 
 void* PartnerPairCache::RemoveAt(int place, btDispatcher* dispatcher) {
@@ -115,8 +107,9 @@ void* PartnerPairCache::removeOverlappingPair(btBroadphaseProxy* proxy0, btBroad
 }
 
 const std::vector<int>& PartnerPairCache::SortedPlacesOf(const btBroadphaseProxy* proxy) {
-  const std::vector<int>& places = PairPlacesOf(proxy);
-  _sorted.assign(places.begin(), places.end());
+  _sorted.clear();
+  if (const int record = RecordOf(proxy); record >= 0)
+    for (int entry : _records[std::size_t(record)].entries) _sorted.push_back(entry >> 1);
   std::sort(_sorted.begin(), _sorted.end());
   return _sorted;
 }

@@ -24,16 +24,20 @@ class PartnerPairCache final : public btHashedOverlappingPairCache {
   void removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) override;
 
   /// Places in the pair array of `proxy`'s pairs, in no particular order; empty without pairs.
-  const std::vector<int>& PairPlacesOf(const btBroadphaseProxy* proxy) const;
+  std::vector<int> PairPlacesOf(const btBroadphaseProxy* proxy) const;
 
  private:
+  /// A proxy's pairs: each entry is a pair's place times two, plus one when the proxy is the pair's
+  /// second, so a pair's entry can be found again without reading the pair.
   struct Partners {
     const btBroadphaseProxy* proxy = nullptr;  // nullptr while the record is free
-    std::vector<int> places;                  // kept when freed, so a reused record rarely grows
+    std::vector<int> entries;                 // kept when freed, so a reused record rarely grows
   };
-  /// Beside each pair: where its place stands in the lists of its first and its second proxy.
+  /// Beside each pair, for its first and its second proxy: the proxy's record, and where the pair's
+  /// entry stands in it.
   struct PairEntries {
-    int inFirst = 0, inSecond = 0;
+    int record[2] = {-1, -1};
+    int at[2] = {0, 0};
   };
 
   /// The record of `proxy`'s pairs, or -1.
@@ -50,8 +54,8 @@ class PartnerPairCache final : public btHashedOverlappingPairCache {
 
   std::vector<Partners> _records;
   std::vector<int> _freeRecords;
-  std::vector<PairEntries> _entries;  // one per pair, by place
-  std::vector<int> _sorted;           // scratch of SortedPlacesOf
+  std::vector<PairEntries> _pairEntries;  // one per pair, by place
+  std::vector<int> _sorted;               // scratch of SortedPlacesOf
 };
 
 }  // namespace engine
