@@ -14,7 +14,8 @@
 //   +Z at twice the default force), then one game frame is timed against one bare step of spheres at
 //   the same places with the same velocities. Every iteration builds its scene afresh; each side makes
 //   its bodies right before its timed step, the side that goes first alternating, and one untimed burst
-//   warms the process up first.
+//   warms the process up first. The time the game takes to make the clones (in the cloner's frame,
+//   where the broadphase pairs their bodies as they enter the world) is counted apart as `spawn_us`.
 //
 // BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
 //
@@ -256,13 +257,16 @@ class Burst {
   Engine& GameEngine() { return *_game.engine; }
 
   /// Makes the clones, then times one game frame.
-  double StepGame() {
+  /// Makes the clones (their time goes to `spawnSeconds`), then times one game frame.
+  double StepGame(double& spawnSeconds) {
     Engine& engine = *_game.engine;
     GameObject& clone = TemplateLibrary::Of(engine).Load("templates/clone.json", AssetRoot());
-    for (const Vec3& spawn : _spawns) {
-      GameObject& ball = engine.Instantiate(clone, spawn, IdentityQuat());
-      if (auto* body = ball.GetComponent<Rigidbody>()) body->AddForce(kLaunch, ForceMode::VelocityChange);
-    }
+    spawnSeconds += Timed([&] {
+      for (const Vec3& spawn : _spawns) {
+        GameObject& ball = engine.Instantiate(clone, spawn, IdentityQuat());
+        if (auto* body = ball.GetComponent<Rigidbody>()) body->AddForce(kLaunch, ForceMode::VelocityChange);
+      }
+    });
     return Timed([&] { engine.Step(_dt); });
   }
 
@@ -297,10 +301,11 @@ void BM_ClonerBurst(benchmark::State& state) {
   // has run for a while, so one burst goes untimed first.
   {
     Burst warmUp(clones);
-    warmUp.StepGame();
+    double untimed = 0;
+    warmUp.StepGame(untimed);
     warmUp.StepBare();
   }
-  double gameSeconds = 0, bareSeconds = 0;
+  double gameSeconds = 0, bareSeconds = 0, spawnSeconds = 0;
   PhysicsStepTimes times;
   bool gameFirst = true;
   for (auto _ : state) {
@@ -310,11 +315,11 @@ void BM_ClonerBurst(benchmark::State& state) {
     GetPhysics3D(burst->GameEngine()).MeasureStepTimes(&times);
     // Whichever side goes second finds the caches as the other left them: the order alternates.
     if (gameFirst) {
-      gameSeconds += burst->StepGame();
+      gameSeconds += burst->StepGame(spawnSeconds);
       bareSeconds += burst->StepBare();
     } else {
       bareSeconds += burst->StepBare();
-      gameSeconds += burst->StepGame();
+      gameSeconds += burst->StepGame(spawnSeconds);
     }
     gameFirst = !gameFirst;
     GetPhysics3D(burst->GameEngine()).MeasureStepTimes(nullptr);
@@ -328,6 +333,9 @@ void BM_ClonerBurst(benchmark::State& state) {
   // inside the components' callbacks.
   state.counters["contacts_us"] = (times.collect + times.deliver - times.callbacks) / iterations * 1e6;
   state.counters["bullet_us"] = times.bullet / iterations * 1e6;
+  // Making the clones, in the cloner's frame before this one: their bodies enter the world and the
+  // broadphase pairs them with one another there.
+  state.counters["spawn_us"] = spawnSeconds / iterations * 1e6;
   state.SetLabel(std::to_string(clones) + " clones");
 }
 

@@ -40,7 +40,8 @@ class PhysicsWorld3D {
   static constexpr int kKinematicMask = kDynamic | kStaticTrigger | kBodyTrigger;
   static constexpr int kStaticTriggerMask = kDynamic | kKinematic | kBodyTrigger;
   static constexpr int kBodyTriggerMask = kDynamic | kStatic | kKinematic | kStaticTrigger | kBodyTrigger;
-  // Tags in btCollisionObject::getUserIndex telling what the user pointer is.
+  // Tags in btCollisionObject::getUserIndex telling what the user pointer is. (User index 3 is the
+  // pair cache's: see PartnerPairCache.)
   static constexpr int kBodyTag = 1, kColliderTag = 2;
 
   PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity);
