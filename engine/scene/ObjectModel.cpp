@@ -211,20 +211,13 @@ void ObjectModel::OnComponentAttached(Component& c) {
 }
 
 void ObjectModel::ActivateTree(GameObject& root) {
+  std::vector<GameObject*> objects = ActiveTreeObjects(root);
   std::vector<Ref<Component>> list;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->_activeSelf) continue;
+  list.reserve(ComponentsBeyondTransforms(objects));
+  for (GameObject* o : objects)
     for (auto& c : o->_components)
       if (c.get() != o->_transform) list.emplace_back(c.get());
-    auto& children = o->_transform->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
-  }
-  std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    return a.Get()->_order < b.Get()->_order;
-  });
+  SortByExecutionOrder(list);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c || !c->_gameObject->ActiveInHierarchy()) continue;
@@ -244,20 +237,23 @@ void ObjectModel::ActivateTree(GameObject& root) {
 }
 
 void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
-  std::vector<Ref<Component>> list;
+  std::vector<GameObject*> objects;
+  objects.reserve(16);
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    for (auto& c : o->_components)
-      if (c.get() != o->_transform) list.emplace_back(c.get());
+    objects.push_back(o);
     for (Transform* t : o->_transform->Children()) stack.push_back(&t->GetGameObject());
   }
+  std::vector<Ref<Component>> list;
+  list.reserve(ComponentsBeyondTransforms(objects));
+  for (GameObject* o : objects)
+    for (auto& c : o->_components)
+      if (c.get() != o->_transform) list.emplace_back(c.get());
   // Children before parents, later components before earlier ones: the reverse of activation.
   std::reverse(list.begin(), list.end());
-  std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    return a.Get()->_order < b.Get()->_order;
-  });
+  SortByExecutionOrder(list);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c) continue;
@@ -295,6 +291,34 @@ void ObjectModel::QueueFirstFrame(Component& c) {
   if (c._started || c._startQueued) return;
   c._startQueued = true;
   _firstFrameQueue.emplace_back(&c);
+}
+
+std::vector<GameObject*> ObjectModel::ActiveTreeObjects(GameObject& root) {
+  // Depth first, parents before children, inactive subtrees left out: the order of activation.
+  std::vector<GameObject*> objects;
+  objects.reserve(16);
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->_activeSelf) continue;
+    objects.push_back(o);
+    auto& children = o->_transform->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
+  }
+  return objects;
+}
+
+std::size_t ObjectModel::ComponentsBeyondTransforms(const std::vector<GameObject*>& objects) {
+  std::size_t n = 0;
+  for (const GameObject* o : objects) n += o->_components.size() - 1;
+  return n;
+}
+
+void ObjectModel::SortByExecutionOrder(std::vector<Ref<Component>>& list) {
+  auto byOrder = [](const Ref<Component>& a, const Ref<Component>& b) { return a.Get()->_order < b.Get()->_order; };
+  // Most trees hold one execution order only: no sort, and no buffer for one.
+  if (!std::is_sorted(list.begin(), list.end(), byOrder)) std::stable_sort(list.begin(), list.end(), byOrder);
 }
 
 // --- Copying ---
@@ -416,17 +440,21 @@ void ObjectModel::DestroyTreeNow(GameObject& root) {
   if (root._beingDestroyed) return;
   Ref<GameObject> rootRef(&root);
   std::vector<Ref<GameObject>> objects;
+  objects.reserve(16);
+  std::size_t componentCount = 0;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->_beingDestroyed = true;
     objects.emplace_back(o);
+    componentCount += o->_components.size();
     auto& children = o->_transform->Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
   }
   if (root.ActiveInHierarchy()) DeactivateTree(root, true);
   std::vector<Ref<Component>> components;
+  components.reserve(componentCount);
   for (auto& o : objects)
     if (GameObject* g = o.Get())
       for (auto& c : g->_components) components.emplace_back(c.get());

@@ -159,6 +159,12 @@ class ObjectModel {
   void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
   void OnEnabledChanged(Component& c);
   void QueueFirstFrame(Component& c);
+  /// `root` and its descendants that are active themselves, in activation order (an inactive
+  /// object's subtree is left out).
+  static std::vector<GameObject*> ActiveTreeObjects(GameObject& root);
+  static std::size_t ComponentsBeyondTransforms(const std::vector<GameObject*>& objects);
+  /// Stable: components of one execution order keep their places.
+  static void SortByExecutionOrder(std::vector<Ref<Component>>& list);
   void DestroyTreeNow(GameObject& root);
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
