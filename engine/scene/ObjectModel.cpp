@@ -32,9 +32,11 @@ void ObjectModel::Clear() {
 GameObject& ObjectModel::NewObject(std::string name, Scene* scene) {
   std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name), nullptr));
   GameObject& ref = *obj;
+  ref.AdoptLifeToken(_lifeTokens.Make());
   ref._ownedSlot = int(_objects.size());
   _objects.push_back(std::move(obj));
   auto t = MakeComponent<Transform>();
+  t->AdoptLifeToken(_lifeTokens.Make());
   t->_gameObject = &ref;
   t->_transform = t.get();
   t->_engine = &_engine;
@@ -191,6 +193,7 @@ GameObject* ObjectModel::FindWithTag(std::string_view tag) const {
 // --- Lifecycle ---
 
 void ObjectModel::OnComponentAttached(Component& c) {
+  c.AdoptLifeToken(_lifeTokens.Make());
   c._sequence = _nextSequence++;
   c._order = c.ExecutionOrder();
   _index.Add(c);
