@@ -76,6 +76,7 @@ class Builder final : public FieldLoadContext {
       go = &_engine.CreateTemplate(d.name);
       go->SetActive(d.active);
     }
+    go->Reserve(d.components.size(), d.children.size());
     if (!parent && _request.onRootCreated) _request.onRootCreated(*go);
     go->SetTag(d.tag);
     go->SetLayer(d.layer);

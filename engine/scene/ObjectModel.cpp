@@ -333,6 +333,7 @@ GameObject& ObjectModel::CopyTree(const GameObject& source, RemapTable& table,
   copy._layer = source._layer;
   copy._activeSelf = source._activeSelf;
   const Transform& st = source.GetTransform();
+  copy.Reserve(source._components.size() - 1, st.Children().size());
   copy.GetTransform().SetLocal(st.LocalPosition(), st.LocalRotation(), st.LocalScale());
   table[&source] = &copy;
   table[&st] = &copy.GetTransform();
