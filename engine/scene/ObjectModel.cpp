@@ -261,7 +261,7 @@ void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
     Component* c = r.Get();
     if (!c) continue;
     if (!destroying && c->_gameObject->ActiveInHierarchy()) continue;
-    _routines.StopRoutines(*c);
+    if (c->_hadRoutines) _routines.StopRoutines(*c);
     if (c->_enableCalled) {
       c->_enableCalled = false;
       c->OnDisable();
@@ -465,7 +465,7 @@ void ObjectModel::DestroyTreeNow(GameObject& root) {
   for (auto& r : components) {
     Component* c = r.Get();
     if (!c) continue;
-    _routines.CancelAll(*c);
+    if (c->_hadRoutines) _routines.CancelAll(*c);
     if (c->_created) {
       c->_created = false;
       c->OnDestroy();
@@ -487,7 +487,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     c.OnDisable();
   }
   if (!r) return;
-  _routines.CancelAll(c);
+  if (c._hadRoutines) _routines.CancelAll(c);
   if (c._created) {
     c._created = false;
     c.OnDestroy();
@@ -512,7 +512,7 @@ void ObjectModel::FreeObject(GameObject& object) {
   std::vector<Transform*> children = object._transform->Children();
   for (Transform* t : children) FreeObject(t->GetGameObject());
   for (auto& c : object._components) {
-    _routines.CancelAll(*c);
+    if (c->_hadRoutines) _routines.CancelAll(*c);
     _index.Remove(*c);
     ++_structureVersion;
     if (c->_slot >= 0) {
