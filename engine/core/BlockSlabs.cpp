@@ -1,14 +1,19 @@
-#include "engine/core/LifeTokens.h"
+#include "engine/core/BlockSlabs.h"
 
+#include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace engine {
 
 namespace {
-constexpr std::size_t kBlocksPerSlab = 256;
+// About 64 KiB a slab (below the size the heap maps on its own), at least 16 blocks.
+std::size_t BlocksPerSlab(std::size_t size) { return std::max<std::size_t>(16, (64 * 1024) / size); }
 }  // namespace
 
-LifeTokens::Slabs::Bin& LifeTokens::Slabs::BinOf(std::size_t size) {
+void BlockSlabs::SlabFree::operator()(std::byte* slab) const { ::operator delete[](slab, std::align_val_t(kAlignment)); }
+
+BlockSlabs::Bin& BlockSlabs::BinOf(std::size_t size) {
   for (Bin& bin : _bins)
     if (bin.size == size) return bin;
   Bin& bin = _bins.emplace_back();
@@ -16,12 +21,14 @@ LifeTokens::Slabs::Bin& LifeTokens::Slabs::BinOf(std::size_t size) {
   return bin;
 }
 
-void* LifeTokens::Slabs::Take(std::size_t size) {
+void* BlockSlabs::Take(std::size_t size) {
   Bin& bin = BinOf(size);
   if (!bin.free) {
-    std::unique_ptr<std::byte[]> slab(new std::byte[size * kBlocksPerSlab]);
+    const std::size_t count = BlocksPerSlab(size);
+    std::unique_ptr<std::byte[], SlabFree> slab(
+        static_cast<std::byte*>(::operator new[](size * count, std::align_val_t(kAlignment))));
     // Linked so that blocks go out in address order.
-    for (std::size_t i = kBlocksPerSlab; i-- > 0;) {
+    for (std::size_t i = count; i-- > 0;) {
       void* block = slab.get() + i * size;
       std::memcpy(block, &bin.free, sizeof(void*));
       bin.free = block;
@@ -34,22 +41,16 @@ void* LifeTokens::Slabs::Take(std::size_t size) {
   return block;
 }
 
-void LifeTokens::Slabs::Give(void* block, std::size_t size) {
+void BlockSlabs::Give(void* block, std::size_t size) {
   Bin& bin = BinOf(size);
   std::memcpy(block, &bin.free, sizeof(void*));
   bin.free = block;
   if (--_outstanding == 0 && _ownerGone) delete this;
 }
 
-void LifeTokens::Slabs::OwnerGone() {
+void BlockSlabs::OwnerGone() {
   _ownerGone = true;
   if (_outstanding == 0) delete this;
 }
-
-LifeTokens::LifeTokens() : _slabs(new Slabs) {}
-
-LifeTokens::~LifeTokens() { _slabs->OwnerGone(); }
-
-std::shared_ptr<bool> LifeTokens::Make() { return std::allocate_shared<bool>(SlabAllocator<bool>(_slabs), true); }
 
 }  // namespace engine
