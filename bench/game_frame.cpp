@@ -12,7 +12,9 @@
 // BM_ClonerBurst/<clones>: the frame after a cloner's burst. The clones are made as a cloner makes
 //   them (the clone template, inside a disc of the cloner's default spawn radius, each launched along
 //   +Z at twice the default force), then one game frame is timed against one bare step of spheres at
-//   the same places with the same velocities. Every iteration builds its scene afresh, untimed.
+//   the same places with the same velocities. Every iteration builds its scene afresh; each side makes
+//   its bodies right before its timed step, the side that goes first alternating, and one untimed burst
+//   warms the process up first.
 //
 // BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
 //
@@ -233,37 +235,90 @@ void BM_GameFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(n) + (rolling ? " balls rolling" : " balls resting"));
 }
 
+// The frame after a burst: a course holding one ball that has run a few frames, and the places where
+// `clones` clones appear in the cloner's spawn disc, 10 units in front of it. Each side is set up right
+// before it steps, as a cloner makes its clones in the frame they first collide: the game side makes
+// the clones from the template and launches them as a cloner does; the bare side makes a world of
+// spheres at the same places with the same velocities.
+class Burst {
+ public:
+  explicit Burst(int clones) : _game(LoadGame(1)), _dt(_game.engine->GetTime().FixedDeltaTime()) {
+    Engine& engine = *_game.engine;
+    for (int i = 0; i < 5; ++i) engine.Step(_dt);
+    for (Rigidbody* rb : _game.balls) _balls.push_back({rb->Position(), rb->Velocity()});
+    const Vec3 cloner(0, kBallRadius, 10);
+    for (int i = 0; i < clones; ++i) {
+      const Vec3 r = engine.GetRandom().InsideUnitSphere();
+      _spawns.emplace_back(cloner.x + r.x * kClonerSpawnRadius, cloner.y, cloner.z + r.z * kClonerSpawnRadius);
+    }
+  }
+
+  Engine& GameEngine() { return *_game.engine; }
+
+  /// Makes the clones, then times one game frame.
+  double StepGame() {
+    Engine& engine = *_game.engine;
+    GameObject& clone = TemplateLibrary::Of(engine).Load("templates/clone.json", AssetRoot());
+    for (const Vec3& spawn : _spawns) {
+      GameObject& ball = engine.Instantiate(clone, spawn, IdentityQuat());
+      if (auto* body = ball.GetComponent<Rigidbody>()) body->AddForce(kLaunch, ForceMode::VelocityChange);
+    }
+    return Timed([&] { engine.Step(_dt); });
+  }
+
+  /// Makes the bare world, then times one step of it.
+  double StepBare() {
+    _bare = std::make_unique<BareWorld>(GroundHalfSize(1));
+    for (const auto& [place, velocity] : _balls) _bare->AddBall(place, velocity, _dt);
+    for (const Vec3& spawn : _spawns) _bare->AddBall(spawn, kLaunch, _dt);
+    return Timed([&] { _bare->Step(_dt); });
+  }
+
+ private:
+  static constexpr Vec3 kLaunch{0, 0, 2 * kClonerForce};
+  template <class F>
+  static double Timed(F&& step) {
+    const auto start = Clock::now();
+    step();
+    return std::chrono::duration<double>(Clock::now() - start).count();
+  }
+
+  Game _game;
+  float _dt;
+  std::vector<std::pair<Vec3, Vec3>> _balls;  // the course's balls before the burst: place, velocity
+  std::vector<Vec3> _spawns;
+  std::unique_ptr<BareWorld> _bare;
+};
+
 void BM_ClonerBurst(benchmark::State& state) {
   const int clones = int(state.range(0));
+  // The process's first burst also grows its heap and faults in fresh pages (its frame took about
+  // half again as long as the later ones, on both sides); a game meets its bursts in a process that
+  // has run for a while, so one burst goes untimed first.
+  {
+    Burst warmUp(clones);
+    warmUp.StepGame();
+    warmUp.StepBare();
+  }
   double gameSeconds = 0, bareSeconds = 0;
   PhysicsStepTimes times;
+  bool gameFirst = true;
   for (auto _ : state) {
     state.PauseTiming();
-    Game g = LoadGame(1);
-    const float dt = g.engine->GetTime().FixedDeltaTime();
-    for (int i = 0; i < 5; ++i) g.engine->Step(dt);
-    GameObject& clone = TemplateLibrary::Of(*g.engine).Load("templates/clone.json", AssetRoot());
-    const Vec3 cloner(0, kBallRadius, 10);
-    std::vector<Rigidbody*> made;
-    for (int i = 0; i < clones; ++i) {
-      const Vec3 r = g.engine->GetRandom().InsideUnitSphere();
-      const Vec3 spawn(cloner.x + r.x * kClonerSpawnRadius, cloner.y, cloner.z + r.z * kClonerSpawnRadius);
-      GameObject& ball = g.engine->Instantiate(clone, spawn, IdentityQuat());
-      if (auto* body = ball.GetComponent<Rigidbody>()) {
-        body->AddForce(Vec3(0, 0, 2 * kClonerForce), ForceMode::VelocityChange);
-        made.push_back(body);
-      }
-    }
-    BareWorld bare(GroundHalfSize(1));
-    for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), rb->Velocity(), dt);
-    for (Rigidbody* rb : made) bare.AddBall(rb->Position(), rb->Velocity(), dt);
+    auto burst = std::make_unique<Burst>(clones);
     // Where the game frame's physics time goes, the game's contact callbacks included.
-    GetPhysics3D(*g.engine).MeasureStepTimes(&times);
-    state.ResumeTiming();
-    StepBothSides(*g.engine, bare, dt, gameSeconds, bareSeconds);
-    state.PauseTiming();
-    GetPhysics3D(*g.engine).MeasureStepTimes(nullptr);
-    g = Game{};
+    GetPhysics3D(burst->GameEngine()).MeasureStepTimes(&times);
+    // Whichever side goes second finds the caches as the other left them: the order alternates.
+    if (gameFirst) {
+      gameSeconds += burst->StepGame();
+      bareSeconds += burst->StepBare();
+    } else {
+      bareSeconds += burst->StepBare();
+      gameSeconds += burst->StepGame();
+    }
+    gameFirst = !gameFirst;
+    GetPhysics3D(burst->GameEngine()).MeasureStepTimes(nullptr);
+    burst.reset();
     state.ResumeTiming();
   }
   const double iterations = double(state.iterations());

@@ -16,17 +16,21 @@ namespace {
 
 const Vec2 kDefaultGravity(0, -9.81f);
 
+// Tells the collider's object, and its body's object when that differs, of a contact that began.
+// Objects and components are held by handles across the callbacks, which may destroy them;
+// `objects` and `targets` are scratch space.
 void Deliver(bool trigger, const Ref<Collider2D>& selfRef, const Ref<Collider2D>& otherRef, Vec2 selfVelocity,
-             Vec2 otherVelocity) {
+             Vec2 otherVelocity, std::vector<Ref<GameObject>>& objects, std::vector<Ref<Component>>& targets) {
   Collider2D* self = selfRef.Get();
   if (!self || !otherRef) return;
-  std::vector<Ref<GameObject>> objects{Ref<GameObject>(&self->GetGameObject())};
+  objects.clear();
+  objects.emplace_back(&self->GetGameObject());
   if (Rigidbody2D* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &self->GetGameObject())
     objects.emplace_back(&rb->GetGameObject());
   for (auto& objectRef : objects) {
     GameObject* object = objectRef.Get();
     if (!object) continue;
-    std::vector<Ref<Component>> targets;
+    targets.clear();
     for (auto& c : object->Components()) targets.emplace_back(c.get());
     for (auto& ref : targets) {
       Component* c = ref.Get();
@@ -112,11 +116,29 @@ PhysicsWorld2D& Physics2D::WorldFor(const Scene* scene) {
 
 void Physics2D::OnFixedStep(float step) { StepWorld(*_main, step); }
 
+struct Physics2D::Delivery {
+  std::vector<PhysicsWorld2D::ContactEvent> events;
+  std::vector<Ref<GameObject>> objects;
+  std::vector<Ref<Component>> targets;
+};
+
 void Physics2D::StepWorld(PhysicsWorld2D& world, float step) {
-  for (const auto& e : world.Step(step)) {
-    Deliver(e.trigger, e.a, e.b, e.velocityA, e.velocityB);
-    Deliver(e.trigger, e.b, e.a, e.velocityB, e.velocityA);
+  if (_deliveries.size() <= _deliveryDepth) _deliveries.resize(_deliveryDepth + 1);
+  Delivery& d = _deliveries[_deliveryDepth];
+  struct Nesting {
+    std::size_t& depth;
+    explicit Nesting(std::size_t& n) : depth(n) { ++depth; }
+    ~Nesting() { --depth; }
+  } nesting(_deliveryDepth);
+  world.Step(step, d.events);
+  for (const auto& e : d.events) {
+    Deliver(e.trigger, e.a, e.b, e.velocityA, e.velocityB, d.objects, d.targets);
+    Deliver(e.trigger, e.b, e.a, e.velocityB, e.velocityA, d.objects, d.targets);
   }
+  // The handles go now: what they point to may be destroyed before the next step.
+  d.events.clear();
+  d.objects.clear();
+  d.targets.clear();
 }
 
 void Physics2D::OnSceneCreated(Scene& scene) {

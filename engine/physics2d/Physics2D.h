@@ -1,6 +1,7 @@
 #pragma once
 // The 2D physics system: the main world for ordinary scenes, a world of its own for each scene
 // created with 2D local physics, and the 2D contact callbacks.
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -78,6 +79,11 @@ class Physics2D : public EngineSystem {
  private:
   std::unique_ptr<PhysicsWorld2D> _main;
   std::map<const Scene*, std::unique_ptr<PhysicsWorld2D>> _local;
+  // Contact lists and handle lists reused by contact delivery, one per nesting level (a callback may
+  // step a world).
+  struct Delivery;
+  std::deque<Delivery> _deliveries;  // a deque: growing keeps outer levels' lists in place
+  std::size_t _deliveryDepth = 0;
 };
 
 /// The engine's 2D physics system; throws std::logic_error when none is installed.

@@ -72,10 +72,10 @@ void PhysicsWorld2D::BeginContact(b2Contact* contact) {
   e.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
   if (Rigidbody2D* r = a->AttachedRigidbody()) e.velocityA = r->_preStepVelocity;
   if (Rigidbody2D* r = b->AttachedRigidbody()) e.velocityB = r->_preStepVelocity;
-  _events.push_back(e);
+  if (_events) _events->push_back(e);
 }
 
-std::vector<PhysicsWorld2D::ContactEvent> PhysicsWorld2D::Step(float step) {
+void PhysicsWorld2D::Step(float step, std::vector<ContactEvent>& events) {
   if (!(step > 0) || !std::isfinite(step))
     throw std::invalid_argument("2D physics step must be a positive number of seconds, got " + std::to_string(step));
   std::vector<Rigidbody2D*> bodies = _bodies;
@@ -85,8 +85,10 @@ std::vector<PhysicsWorld2D::ContactEvent> PhysicsWorld2D::Step(float step) {
   }
   for (Collider2D* c : _statics)
     if (c->GetTransform().PoseVersion() != c->_poseVersion) c->PullPoseFromTransform();
-  _events.clear();
+  events.clear();
+  _events = &events;
   _world.Step(step, 8, 3);
+  _events = nullptr;
   ++_stepCount;
   for (Rigidbody2D* b : _bodies) {
     if (b->isKinematic || !b->_body->IsAwake()) continue;
@@ -95,7 +97,6 @@ std::vector<PhysicsWorld2D::ContactEvent> PhysicsWorld2D::Step(float step) {
     t.SetPositionAndRotation(Vec3(p.x, p.y, t.Position().z), AngleAxis(b->_body->GetAngle() * kRadToDeg, Vec3(0, 0, 1)));
     b->_poseVersion = t.PoseVersion();
   }
-  return std::move(_events);
 }
 
 }  // namespace engine

@@ -35,7 +35,8 @@ class PhysicsWorld2D : public b2ContactListener {
     bool trigger = false;
     Vec2 velocityA{0}, velocityB{0};
   };
-  std::vector<ContactEvent> Step(float step);
+  /// Steps once and puts the contacts that began into `events` (cleared first).
+  void Step(float step, std::vector<ContactEvent>& events);
   /// Steps taken since the world was made.
   long StepCount() const { return _stepCount; }
 
@@ -45,7 +46,7 @@ class PhysicsWorld2D : public b2ContactListener {
   b2World _world;
   std::vector<Rigidbody2D*> _bodies;
   std::vector<Collider2D*> _statics;
-  std::vector<ContactEvent> _events;
+  std::vector<ContactEvent>* _events = nullptr;  // the current step's, while it runs
   long _stepCount = 0;
   std::shared_ptr<bool> _life = std::make_shared<bool>(true);
 };

@@ -2,6 +2,8 @@
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
+#include <algorithm>
+
 namespace engine {
 
 btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject* b0, const btCollisionObject* b1) {
@@ -9,6 +11,8 @@ btPersistentManifold* ContactDispatcher::getNewManifold(const btCollisionObject*
   _held.push_back(-1);  // the plain dispatcher appends the manifold to its list
   return manifold;
 }
+
+std::size_t ContactDispatcher::CountUnheld() const { return std::size_t(std::count(_held.begin(), _held.end(), -1)); }
 
 void ContactDispatcher::releaseManifold(btPersistentManifold* manifold) {
   // The plain dispatcher moves the last manifold into the freed place: the numbers move alike.

@@ -18,6 +18,8 @@ class ContactDispatcher final : public btCollisionDispatcher {
 
   /// The number kept beside the manifold at `index` (getManifoldByIndexInternal); -1 for a new one.
   int& HeldBy(int index) { return _held[std::size_t(index)]; }
+  /// How many manifolds hold no number (-1): new ones, and those whose pair stopped touching.
+  std::size_t CountUnheld() const;
   /// The numbers of the manifolds released since the last call that held one (not -1), in release order.
   std::vector<int>& Released() { return _released; }
   /// Makes room for `holding` releases, so noting them never allocates, also while a scene unloads

@@ -39,15 +39,16 @@ double Since(Clock::time_point from) { return std::chrono::duration<double>(Cloc
 void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e, bool selfFirst,
              std::vector<Ref<Component>>& targets, PhysicsStepTimes* times) {
   Collider* self = world.ContactCollider(e, selfFirst);
-  Collider* other = world.ContactCollider(e, !selfFirst);
-  if (!self || !other) return;
+  if (!self) return;
   const std::uint8_t wanted = e.trigger ? (e.enter ? kTriggerEnterCallback : kTriggerExitCallback)
                                         : (e.enter ? kCollisionEnterCallback : kCollisionExitCallback);
-  // Told: the collider's own object, and its body's object when that differs.
+  // Told: the collider's own object, and its body's object when that differs. Most sides of a burst's
+  // pairs have no one to tell, and learn it before looking at the other side.
   GameObject& own = self->GetGameObject();
   GameObject* bodyObject = nullptr;
   if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &own) bodyObject = &rb->GetGameObject();
   if (!(own.ContactCallbacks() & wanted) && !(bodyObject && (bodyObject->ContactCallbacks() & wanted))) return;
+  if (!world.ContactCollider(e, !selfFirst)) return;
   const Vec3 selfVelocity = selfFirst ? e.velocityA : e.velocityB;
   const Vec3 otherVelocity = selfFirst ? e.velocityB : e.velocityA;
   const Vec3 normal = selfFirst ? e.normal : -e.normal;

@@ -7,6 +7,7 @@
 
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/physics3d/SphereOverlap.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 
@@ -21,6 +22,11 @@ bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
   return c && (hitTriggers || !c->IsTrigger()) && mask.Contains(c->GetGameObject().Layer());
 }
 
+// Makes room for `needed` elements at once, keeping the doubling of ordinary growth.
+template <class Vector>
+void MakeRoom(Vector& v, std::size_t needed) {
+  if (needed > v.capacity()) v.reserve(std::max(needed, 2 * v.capacity()));
+}
 
 }  // namespace
 
@@ -229,6 +235,14 @@ void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, Physics
   }
 }
 
+// Whether `c` is one of several parts of a body. The body's pair with another collision object then
+// keeps a manifold per part, each naming its part by the child index of its first point: such pairs
+// are kept findable, so a second manifold that names the same two colliders joins their pair instead
+// of starting another. Any other collider is the only collider of its collision object, and the one
+// manifold of a pair of collision objects is the only one that holds their pair of colliders until it
+// is released.
+bool PhysicsWorld3D::SharesManifolds(const Collider& c) { return c._body && c._body->_parts.size() > 1; }
+
 int PhysicsWorld3D::NewPair(Collider& a, Collider& b, std::uint64_t key) {
   int slot;
   if (!_freePairs.empty()) {
@@ -247,7 +261,16 @@ int PhysicsWorld3D::NewPair(Collider& a, Collider& b, std::uint64_t key) {
   pair.holders = 0;
   pair.trigger = a.isTrigger || b.isTrigger;
   pair.live = true;
+  pair.keyed = false;
+  if (SharesManifolds(a) || SharesManifolds(b)) Key(slot);
   return slot;
+}
+
+void PhysicsWorld3D::Key(int slot) {
+  Pair& pair = _pairs[std::size_t(slot)];
+  if (pair.keyed || !pair.live) return;
+  _pairByKey.emplace(pair.key, slot);
+  pair.keyed = true;
 }
 
 void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
@@ -264,19 +287,28 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
     }
     _endedPairs.clear();
   }
+  // A released manifold's pair goes on if a new manifold finds it touching in this step (its body was
+  // re-added, say): such a pair is made findable.
   for (int slot : _dispatcher->Released()) {
-    --_pairs[std::size_t(slot)].holders;
+    if (--_pairs[std::size_t(slot)].holders == 0) Key(slot);
     _mayEnd.push_back(slot);
   }
   _dispatcher->Released().clear();
   const int count = _dispatcher->getNumManifolds();
+  // Each manifold and each release gives at most one event, and only a manifold without a pair can
+  // start one. A cloner's burst brings thousands of new manifolds in one step: room for all they may
+  // need is made once here instead of being grown (and moved) a dozen times over.
+  const std::size_t unheld = _dispatcher->CountUnheld();
+  MakeRoom(events, std::size_t(count) + _mayEnd.size());
+  MakeRoom(_pairs, _pairs.size() + (unheld > _freePairs.size() ? unheld - _freePairs.size() : 0));
   std::size_t holding = 0;  // manifolds that hold a pair after this step
   for (int i = 0; i < count; ++i) {
     btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
     int& held = _dispatcher->HeldBy(i);
     holding += m->getNumContacts() > 0;
     // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well
-    // makes resting contacts flicker.
+    // makes resting contacts flicker. One that lost its points stays in the list, so no other manifold
+    // finds its pair in this step unless the pair was findable already.
     if (m->getNumContacts() == 0) {
       if (held >= 0) {
         --_pairs[std::size_t(held)].holders;
@@ -300,17 +332,16 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
       normal = -normal;
     }
     const std::uint64_t key = (std::uint64_t(a->_id) << 32) | b->_id;
-    auto [known, added] = _pairByKey.try_emplace(key, -1);
-    if (!added) {
-      // Still touching through a new manifold (its body was re-added) or a second one.
-      Pair& pair = _pairs[std::size_t(known->second)];
-      pair.seenInStep = _stepCount;
-      ++pair.holders;
-      held = known->second;
-      continue;
-    }
+    if (!_pairByKey.empty())
+      if (auto known = _pairByKey.find(key); known != _pairByKey.end()) {
+        // Still touching through a new manifold (its body was re-added) or a second one.
+        Pair& pair = _pairs[std::size_t(known->second)];
+        pair.seenInStep = _stepCount;
+        ++pair.holders;
+        held = known->second;
+        continue;
+      }
     const int slot = NewPair(*a, *b, key);
-    known->second = slot;
     Pair& pair = _pairs[std::size_t(slot)];
     pair.holders = 1;
     held = slot;
@@ -343,7 +374,8 @@ void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
     if (Collider* b = pair.b.Get())
       if (Rigidbody* r = b->AttachedRigidbody()) e.velocityB = r->Velocity();
     pair.live = false;
-    _pairByKey.erase(pair.key);
+    if (pair.keyed) _pairByKey.erase(pair.key);
+    pair.keyed = false;
     _endedPairs.push_back(slot);
   }
 }
@@ -398,10 +430,19 @@ bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool
     // alone answers as the full query would. Only for colliders that are objects of their own (static
     // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
     // query always tests them too.
+    // The common shapes answer from their geometry; others through the narrowphase.
     if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius)) {
       SphereProbe cb(centre, radius, mask, hitTriggers, true);
-      if (cb.needsCollision(c->_object->getBroadphaseHandle())) _world->contactPairTest(&cb.sphere, c->_object.get(), cb);
-      if (!cb.found.empty()) {
+      bool touches = false;
+      if (cb.needsCollision(c->_object->getBroadphaseHandle())) {
+        if (const std::optional<bool> exact = SphereOverlapsShape(*c->_object, centre, cb.shape.getRadius())) {
+          touches = *exact;
+        } else {
+          _world->contactPairTest(&cb.sphere, c->_object.get(), cb);
+          touches = !cb.found.empty();
+        }
+      }
+      if (touches) {
         remember(c);
         return true;
       }

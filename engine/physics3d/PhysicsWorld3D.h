@@ -119,6 +119,7 @@ class PhysicsWorld3D {
   bool WriteBack();
   void CollectContacts(std::vector<ContactEvent>& events);
   int NewPair(Collider& a, Collider& b, std::uint64_t key);
+  static bool SharesManifolds(const Collider& c);
   /// Gives `collider` this world's next number unless this world numbered it already.
   void Number(Collider& collider);
 
@@ -133,7 +134,10 @@ class PhysicsWorld3D {
     int holders = 0;          // manifolds holding it now
     bool trigger = false;
     bool live = false;
+    bool keyed = false;       // findable in _pairByKey
   };
+  /// Makes a live pair findable by its colliders from a manifold that does not hold it yet.
+  void Key(int slot);
 
   std::unique_ptr<ContactDispatcher> _dispatcher;
   std::unique_ptr<PartnerPairCache> _pairCache;  // before the broadphase, which uses it to the end
@@ -157,6 +161,8 @@ class PhysicsWorld3D {
                      RecyclingAllocator<std::pair<const std::uint64_t, int>>>
       _pairByKey{0, std::hash<std::uint64_t>(), std::equal_to<std::uint64_t>(),
                  RecyclingAllocator<std::pair<const std::uint64_t, int>>(_pairKeyNodes)};  // collider numbers -> slot
+  // Only pairs that a manifold other than their own may come to hold are in _pairByKey (see Key's
+  // callers): a burst of new pairs between single colliders costs no map node at all.
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
   // contacts in the same order whatever ran before it.
   std::uint32_t _nextColliderNumber = 1;

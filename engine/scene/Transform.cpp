@@ -28,10 +28,14 @@ void Transform::KeepPoseVersionGrowing(std::uint64_t before) {
 void Transform::UpdateWorld() const {
   const std::uint64_t version = PoseVersion();
   if (version == _worldVersion) return;
-  Mat4 local = glm::translate(Mat4(1), _localPosition) * glm::mat4_cast(_localRotation) * glm::scale(Mat4(1), _localScale);
+  // Translation, rotation and scale, composed in place: the rotation's columns scaled, the position last.
+  const glm::mat3 r = glm::mat3_cast(_localRotation);
+  const Mat4 local(glm::vec4(r[0] * _localScale.x, 0), glm::vec4(r[1] * _localScale.y, 0),
+                   glm::vec4(r[2] * _localScale.z, 0), glm::vec4(_localPosition, 1));
   if (_parent) {
-    _world = _parent->LocalToWorldMatrix() * local;
-    _worldRotation = glm::normalize(_parent->Rotation() * _localRotation);
+    _parent->UpdateWorld();
+    _world = _parent->_world * local;
+    _worldRotation = glm::normalize(_parent->_worldRotation * _localRotation);
   } else {
     _world = local;
     _worldRotation = _localRotation;

@@ -11,8 +11,11 @@ void UILookAt::OnAfterAllUpdates() {
   const engine::Quat q = camera->GetTransform().Rotation();
   engine::Transform& self = GetTransform();
   if (_lastTurn && _lastTurn->camera == q && _lastTurn->poseVersion == self.PoseVersion()) return;
-  self.LookAt(self.Position() + q * engine::Vec3(0, 0, 1), q * engine::Vec3(0, 1, 0));
-  _lastTurn = Turn{q, self.PoseVersion()};
+  const engine::Transform* parent = self.Parent();
+  const engine::Quat parentRotation = parent ? parent->Rotation() : engine::IdentityQuat();
+  if (!_lastTurn || _lastTurn->camera != q || _lastTurn->parent != parentRotation || _lastTurn->local != self.LocalRotation())
+    self.LookAt(self.Position() + q * engine::Vec3(0, 0, 1), q * engine::Vec3(0, 1, 0));
+  _lastTurn = Turn{q, parentRotation, self.LocalRotation(), self.PoseVersion()};
 }
 
 void UILookAt::Register(engine::ComponentRegistry& registry) { registry.Add<UILookAt>("UILookAt"); }

@@ -18,10 +18,15 @@ class UILookAt : public engine::Behaviour {
   static void Register(engine::ComponentRegistry& registry);
 
  private:
-  // The camera rotation of the last turn and this object's pose version after it: while neither has
-  // changed (nothing moved the object, its parents or the camera), turning again would change nothing.
+  // What the last turn depended on: the camera's rotation (the turn's result equals it), the parent's
+  // world rotation (which turns it into the local rotation written) and the local rotation written.
+  // While all three are as they were, turning again would change nothing: moving the object or its
+  // parents without turning them does not matter. The pose version after the turn answers first
+  // while nothing moved at all.
   struct Turn {
     engine::Quat camera;
+    engine::Quat parent;
+    engine::Quat local;
     std::uint64_t poseVersion;
   };
   std::optional<Turn> _lastTurn;

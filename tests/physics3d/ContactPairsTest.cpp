@@ -2,7 +2,10 @@
 // that is moved while touching, and to its end, with ends in the order the pairs began.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineModules.h"
@@ -161,4 +164,92 @@ TEST_F(ContactPairsTest, ACallbackThatStepsTheWorldLeavesTheRestOfTheStepsContac
   // The nested steps end the second ball's contact; the outer step still hands over its own enter of
   // the second ball afterwards, with both colliders, as the old order of events had it.
   EXPECT_EQ(heard, (std::vector<std::string>{"zone enter first", "zone exit second", "zone enter second"}));
+}
+
+namespace {
+// Hears the hits of its object; the first one may do something to the next listener or to the other side.
+struct FirstListener : Behaviour {
+  std::function<void(const Collision&)> onHit;
+  void OnCollisionEnter(const Collision& c) override {
+    Heard(*this, ("hit " + c.gameObject->Name()).c_str());
+    if (auto hit = std::exchange(onHit, nullptr)) hit(c);
+  }
+};
+struct NextListener : Behaviour {
+  void OnCollisionEnter(const Collision& c) override { Heard(*this, ("next hit " + c.gameObject->Name()).c_str()); }
+};
+}  // namespace
+
+TEST_F(ContactPairsTest, AListenerOrAColliderGoneInAnEarlierCallbackOfTheSameStepHearsNothingMore) {
+  // Two balls land on the ground in the same step; the ground's first listener, told first of the
+  // ball made first, may take away its next listener or the other side before their turn.
+  struct Case {
+    const char* name;
+    std::function<void(Engine&, NextListener&, GameObject& b, const Collision&)> onFirstHit;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"nothing happens", nullptr,
+       {"ground hit a", "ground next hit a", "ground hit b", "ground next hit b"}},
+      {"next listener destroyed", [](Engine& e, NextListener& next, GameObject&, const Collision&) { e.DestroyImmediate(next); },
+       {"ground hit a", "ground hit b"}},
+      {"next listener disabled", [](Engine&, NextListener& next, GameObject&, const Collision&) { next.SetEnabled(false); },
+       {"ground hit a", "ground hit b"}},
+      {"other ball destroyed", [](Engine& e, NextListener&, GameObject& b, const Collision&) { e.DestroyImmediate(b); },
+       {"ground hit a", "ground next hit a"}},
+      {"this ball destroyed", [](Engine& e, NextListener&, GameObject&, const Collision& c) { e.DestroyImmediate(*c.gameObject); },
+       {"ground hit a", "ground hit b", "ground next hit b"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    engine = CreateEngine();
+    GameObject& ground = Ground();
+    auto& first = ground.AddComponent<FirstListener>();
+    auto& next = ground.AddComponent<NextListener>();
+    Ball("a", Vec3(-2, 0.6f, 0));
+    GameObject& b = Ball("b", Vec3(2, 0.6f, 0));
+    if (c.onFirstHit)
+      first.onHit = [&, onFirstHit = c.onFirstHit](const Collision& hit) { onFirstHit(*engine, next, b, hit); };
+    Run(20);
+    EXPECT_EQ(heard, c.expected);
+  }
+}
+
+namespace {
+struct HearsBalls : Component {
+  void OnCollisionEnter(const Collision& c) override {
+    if (c.gameObject->Name() != "ground") Heard(*this, ("enter " + c.gameObject->Name()).c_str());
+  }
+  void OnCollisionExit(const Collision& c) override {
+    if (c.gameObject->Name() != "ground") Heard(*this, ("exit " + c.gameObject->Name()).c_str());
+  }
+};
+}  // namespace
+
+TEST_F(ContactPairsTest, ABurstOfBallsMadeInsideOneAnotherGivesEachPairOneEnterAndOneExitOnBothSidesInOrder) {
+  // As a cloner's burst: balls made almost in one place push one another apart. Each pair is told
+  // first to the ball made first, then to the other, and ends once before it may begin again.
+  Ground();
+  const int count = 6;
+  for (int i = 0; i < count; ++i) {
+    GameObject& b = Ball("ball" + std::to_string(i), Vec3(0.05f * float(i), 0.5f, 0.03f * float(i % 3)));
+    b.AddComponent<HearsBalls>();
+  }
+  Run(1);
+  ASSERT_EQ(heard.size(), std::size_t(count * (count - 1)));
+  for (std::size_t k = 0; k < heard.size(); k += 2) {
+    // "ballI enter ballJ" then "ballJ enter ballI", with I made before J.
+    const std::string self = heard[k].substr(0, heard[k].find(' ')), other = heard[k].substr(heard[k].rfind(' ') + 1);
+    EXPECT_LT(self, other) << heard[k];
+    EXPECT_EQ(heard[k + 1], other + " enter " + self);
+  }
+  Run(150);
+  std::map<std::string, int> open;  // per ball and other: enters less exits
+  for (const std::string& line : heard) {
+    const std::string self = line.substr(0, line.find(' ')), other = line.substr(line.rfind(' ') + 1);
+    int& n = open[self + "/" + other];
+    n += line.find(" enter ") != std::string::npos ? 1 : -1;
+    EXPECT_TRUE(n == 0 || n == 1) << line;
+  }
 }
