@@ -10,20 +10,30 @@ namespace engine {
 /// Base of every engine-owned object: carries the liveness token that Refs share.
 class Object {
  public:
-  Object() : _life(std::make_shared<bool>(true)) {}
-  virtual ~Object() { *_life = false; }
+  Object() = default;
+  virtual ~Object() {
+    if (_life) *_life = false;
+  }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
 
   /// False from the moment the object is destroyed (or scheduled for destruction with Destroy).
-  bool IsAlive() const { return *_life && !_destroyScheduled; }
-  const std::shared_ptr<bool>& LifeToken() const { return _life; }
+  bool IsAlive() const { return (!_life || *_life) && !_destroyScheduled; }
+  /// The token Refs share; made on first use unless the owner gave one (AdoptLifeToken).
+  const std::shared_ptr<bool>& LifeToken() const {
+    if (!_life) _life = std::make_shared<bool>(true);
+    return _life;
+  }
+  /// The owner's token for this object (cut from the owner's slabs), unless a Ref already made one.
+  void AdoptLifeToken(std::shared_ptr<bool> token) {
+    if (!_life) _life = std::move(token);
+  }
 
  protected:
   bool _destroyScheduled = false;
 
  private:
-  std::shared_ptr<bool> _life;
+  mutable std::shared_ptr<bool> _life;
 };
 
 /// A handle to an engine object that reads empty once the object is gone.

@@ -32,7 +32,7 @@ std::vector<std::string> ReadList(const std::string& buildJsonPath, std::string&
   std::vector<std::string> out;
   const Json& scenes = j["scenes"];
   for (std::size_t i = 0; i < scenes.size(); ++i) {
-    int line = doc->LineOf(PointerAppend("/scenes", i));
+    int line = doc->LineOf(&scenes[i]);
     if (!scenes[i].is_string()) {
       errors.push_back({display, line, "", "", "", "scene " + std::to_string(i) + ": expected a file path"});
       continue;
@@ -45,7 +45,7 @@ std::vector<std::string> ReadList(const std::string& buildJsonPath, std::string&
     }
     out.push_back(sceneAbs);
   }
-  if (out.empty() && errors.empty()) errors.push_back({display, doc->LineOf("/scenes"), "", "", "", "the build lists no scenes"});
+  if (out.empty() && errors.empty()) errors.push_back({display, doc->LineOf(&scenes), "", "", "", "the build lists no scenes"});
   return out;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/data/JsonDocument.h"
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -18,25 +19,17 @@ std::string PointerAppend(const std::string& pointer, const std::string& key) {
 
 std::string PointerAppend(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
 
-int JsonDocument::LineOf(const std::string& pointer) const {
-  std::string p = pointer;
-  while (true) {
-    auto it = lines.find(p);
-    if (it != lines.end()) return it->second;
-    if (p.empty()) return 0;
-    p.resize(p.rfind('/'));
-  }
-}
-
 namespace {
 
-// Walks text the parser has already accepted and records the line where each value starts.
+// Walks text the parser has already accepted beside the values parsed from it, and records the line
+// where each value starts.
 class LineScanner {
  public:
-  LineScanner(const std::string& text, std::unordered_map<std::string, int>& lines) : _text(text), _lines(lines) {}
-  void Run() {
+  using Record = std::function<void(const Json*, int)>;
+  LineScanner(const std::string& text, Record record) : _text(text), _record(std::move(record)) {}
+  void Run(const Json& root) {
     if (_text.compare(0, 3, "\xEF\xBB\xBF") == 0) _pos = 3;  // a byte-order mark, which the parser skips too
-    Value("");
+    Value(&root);
   }
 
  private:
@@ -86,10 +79,11 @@ class LineScanner {
     ++_pos;  // closing quote
     return out;
   }
-  void Value(const std::string& pointer) {
+  // `value` is the value parsed from the text at _pos (for a key written twice, the one the parser kept).
+  void Value(const Json* value) {
     SkipSpace();
     if (_pos >= _text.size()) return;
-    _lines.emplace(pointer, _line);
+    if (value) _record(value, _line);
     char c = _text[_pos];
     if (c == '{') {
       ++_pos;
@@ -100,7 +94,10 @@ class LineScanner {
         std::string key = String();
         SkipSpace();
         ++_pos;  // ':'
-        Value(PointerAppend(pointer, key));
+        const Json* member = nullptr;
+        if (value && value->is_object())
+          if (auto it = value->find(key); it != value->end()) member = &*it;
+        Value(member);
         SkipSpace();
         if (_text[_pos++] == '}') return;
       }
@@ -109,7 +106,7 @@ class LineScanner {
       SkipSpace();
       if (_text[_pos] == ']') { ++_pos; return; }
       for (std::size_t i = 0; _pos < _text.size(); ++i) {
-        Value(PointerAppend(pointer, i));
+        Value(value && value->is_array() && i < value->size() ? &(*value)[i] : nullptr);
         SkipSpace();
         if (_text[_pos++] == ']') return;
       }
@@ -121,7 +118,7 @@ class LineScanner {
   }
 
   const std::string& _text;
-  std::unordered_map<std::string, int>& _lines;
+  Record _record;
   std::size_t _pos = 0;
   int _line = 1;
 };
@@ -192,8 +189,21 @@ std::optional<JsonDocument> JsonDocument::Parse(const std::string& text, const s
     error = SceneLoadError{displayPath, line, "", "", "", "malformed JSON: " + what};
     return std::nullopt;
   }
-  LineScanner(text, doc.lines).Run();
+  doc.text = text;
   return doc;
+}
+
+int JsonDocument::LineOf(const Json* value) const {
+  if (!_linesFound) {
+    _linesFound = true;
+    LineScanner(text, [&](const Json* v, int line) {
+      if (v == &root) _rootLine = line;
+      else _lines.emplace(v, line);  // a repeated key keeps the line it was first written at
+    }).Run(root);
+  }
+  if (value == &root) return _rootLine;
+  auto it = _lines.find(value);
+  return it == _lines.end() ? 0 : it->second;
 }
 
 std::optional<JsonDocument> JsonDocument::Read(const std::string& path, const std::string& displayPath, SceneLoadError& error) {

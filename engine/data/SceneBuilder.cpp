@@ -46,6 +46,24 @@ class Builder final : public FieldLoadContext {
           const std::unordered_set<std::string>& failedIds)
       : _engine(engine), _request(request), _top(top), _report(report), _failedIds(failedIds) {}
 
+  // Makes room for every object and component of `descs` at once, so the look-up tables of a large
+  // scene are not rebuilt again and again while it is created.
+  void Reserve(const std::vector<ObjectDesc>& descs) {
+    std::size_t objects = 0, components = 0;
+    std::vector<const ObjectDesc*> stack;
+    for (auto& d : descs) stack.push_back(&d);
+    while (!stack.empty()) {
+      const ObjectDesc* d = stack.back();
+      stack.pop_back();
+      ++objects;
+      components += d->components.size();
+      for (auto& c : d->children) stack.push_back(&c);
+    }
+    _objects.reserve(objects);
+    _components.reserve(components);
+    _created.reserve(components);
+  }
+
   GameObject& Create(const ObjectDesc& d, GameObject* parent) {
     GameObject* go;
     if (parent) {
@@ -58,6 +76,7 @@ class Builder final : public FieldLoadContext {
       go = &_engine.CreateTemplate(d.name);
       go->SetActive(d.active);
     }
+    go->Reserve(d.components.size(), d.children.size());
     if (!parent && _request.onRootCreated) _request.onRootCreated(*go);
     go->SetTag(d.tag);
     go->SetLayer(d.layer);
@@ -94,7 +113,6 @@ class Builder final : public FieldLoadContext {
       if (!made) continue;
       Component& c = *made;
       const ComponentType& type = *_engine.GetRegistry().Find(cd.type);
-      std::set<std::string, std::less<>> given;
       for (auto& [name, value] : cd.fields) {
         const FieldInfo* field = type.FindField(name);
         if (!field) {
@@ -104,7 +122,6 @@ class Builder final : public FieldLoadContext {
                       "unknown field" + (known.empty() ? std::string(" (") + cd.type + " has no fields)" : " (" + cd.type + " has: " + known + ")"));
           continue;
         }
-        given.insert(name);
         _scope = value.scope.get();
         try {
           field->load(c, ToFieldValue(*value.value), *this);
@@ -123,7 +140,7 @@ class Builder final : public FieldLoadContext {
         for (const FieldInfo& f : type.fields) {
           if (!f.required) continue;
           const auto written = std::find_if(cd.fields.begin(), cd.fields.end(), [&](auto& v) { return v.first == f.name; });
-          if (!given.count(f.name)) _report.Add(PlaceInTop(cd.where, place), d.path, cd.type, f.name, "required field is not set");
+          if (written == cd.fields.end()) _report.Add(PlaceInTop(cd.where, place), d.path, cd.type, f.name, "required field is not set");
           else if (!f.isSet(c)) _report.Add(written->second.where, d.path, cd.type, f.name, "required field is empty");
         }
     }
@@ -341,8 +358,9 @@ class Builder final : public FieldLoadContext {
   Reporter& _report;
   const std::unordered_set<std::string>& _failedIds;
   const Scope* _scope = nullptr;
-  std::unordered_map<std::string, GameObject*> _objects;
-  std::unordered_map<std::string, Component*> _components;
+  // Keyed by the descriptions' own ids, which outlive the builder.
+  std::unordered_map<std::string_view, GameObject*> _objects;
+  std::unordered_map<std::string_view, Component*> _components;
   std::unordered_set<std::string> _failedComponents;
   std::unordered_set<std::string> _failedTemplates;
   std::vector<std::pair<const ComponentDesc*, Component*>> _created;  // in the order Create made them
@@ -365,6 +383,7 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
   const std::vector<ObjectDesc>& descs = expansion.roots;
 
   Builder builder(engine, request, *doc, report, expansion.failedIds);
+  builder.Reserve(descs);
   for (auto& d : descs) roots.push_back(&builder.Create(d, nullptr));
   for (auto& d : descs) builder.Fill(d);
   if (request.runDataChecks && errors.size() == before) builder.RunDataChecks(descs);

@@ -14,10 +14,10 @@
 
 namespace engine::detail {
 
-// Where a value sits: its file and JSON pointer (the line comes from the document).
+// Where a value sits: its file and the value itself (the line comes from the document).
 struct Where {
   const JsonDocument* doc = nullptr;
-  std::string pointer;
+  const Json* value = nullptr;
 };
 
 // Ids are local to their file. Objects of a template instance get ids under the instance's id
@@ -73,7 +73,7 @@ class Reporter {
   explicit Reporter(std::vector<SceneLoadError>& errors) : _errors(errors) {}
   void Add(const Where& w, const std::string& path, const std::string& component, const std::string& field,
            const std::string& message) {
-    _errors.push_back(SceneLoadError{w.doc ? w.doc->displayPath : "", w.doc ? w.doc->LineOf(w.pointer) : 0, path,
+    _errors.push_back(SceneLoadError{w.doc ? w.doc->displayPath : "", w.doc ? w.doc->LineOf(w.value) : 0, path,
                                      component, field, message});
   }
   std::vector<SceneLoadError>& All() { return _errors; }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "engine/core/BlockSlabs.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -113,13 +114,15 @@ bool PhysicsScene3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float
 // --- Physics3D ---
 
 Physics3D::Physics3D()
-    : _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
+    : _bodySlabs(BlockSlabs::Create()),
+      _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
       _main(std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity)) {}
 
 Physics3D::~Physics3D() {
   _local.clear();
   _main.reset();
+  _bodySlabs->OwnerGone();  // a body still alive keeps its slab
 }
 
 Vec3 Physics3D::Gravity() const { return _main->Gravity(); }

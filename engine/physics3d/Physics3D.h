@@ -19,6 +19,7 @@ class btSequentialImpulseConstraintSolver;
 
 namespace engine {
 
+class BlockSlabs;
 class Collider;
 class Component;
 class Engine;
@@ -95,6 +96,9 @@ class Physics3D : public EngineSystem {
   void MeasureStepTimes(PhysicsStepTimes* times) { _times = times; }
 
  private:
+  friend class Rigidbody;
+  // The Rigidbodys' Bullet bodies, made together in memory: every step walks them all.
+  BlockSlabs* _bodySlabs;
   std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
   std::unique_ptr<PhysicsWorld3D> _main;

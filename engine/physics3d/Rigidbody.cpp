@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/BlockSlabs.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/PhysicsWorld3D.h"
@@ -29,6 +30,11 @@ btSphereShape& PlaceholderShape() {
 }
 
 }  // namespace
+
+void Rigidbody::BodyDeleter::operator()(btRigidBody* body) const {
+  body->~btRigidBody();
+  slabs->Give(body, sizeof(btRigidBody));
+}
 
 Rigidbody::Rigidbody() = default;
 
@@ -112,7 +118,9 @@ void Rigidbody::Rebuild() {
   info.m_friction = 0.6f;
   info.m_rollingFriction = 0;
   info.m_restitution = 0;
-  _body = std::make_unique<btRigidBody>(info);
+  Physics3D& physics = GetPhysics3D(GetEngine());
+  void* place = physics._bodySlabs->Take(sizeof(btRigidBody));
+  _body = std::unique_ptr<btRigidBody, BodyDeleter>(new (place) btRigidBody(info), BodyDeleter{physics._bodySlabs});
   _body->setUserPointer(this);
   _body->setUserIndex(PhysicsWorld3D::kBodyTag);
   _body->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
@@ -134,7 +142,7 @@ void Rigidbody::Rebuild() {
     _body->setAngularVelocity(ToBt(_angularVelocity));
   }
   RecordPoseVersion();
-  _world = &GetPhysics3D(GetEngine()).WorldFor(GetGameObject().GetScene());
+  _world = &physics.WorldFor(GetGameObject().GetScene());
   _world->AddBody(*this);
   ApplyGravity();
   _body->activate(true);

@@ -15,6 +15,7 @@ class btCompoundShape;
 
 namespace engine {
 
+class BlockSlabs;
 class Collider;
 class ComponentRegistry;
 class PhysicsWorld3D;
@@ -102,7 +103,12 @@ class Rigidbody : public Component {
   /// Whether giving the live body these velocities leaves its rest clock running (see SetVelocity).
   bool KeepsResting(const btVector3& linear, const btVector3& angular) const;
 
-  std::unique_ptr<btRigidBody> _body;
+  // Gives a Bullet body back to the physics system's slabs, where Rebuild made it.
+  struct BodyDeleter {
+    BlockSlabs* slabs;
+    void operator()(btRigidBody* body) const;
+  };
+  std::unique_ptr<btRigidBody, BodyDeleter> _body;
   std::unique_ptr<btCompoundShape> _compound;
   std::vector<Collider*> _parts;
   /// Trigger colliders riding on this body.

@@ -10,7 +10,8 @@ namespace engine {
 void ParticleSystem::OnCreate() {
   // Each emitter draws from its own stream, seeded once from the engine's, so that one emitter's
   // particle count does not shift the random numbers the game sees.
-  _random.Seed(std::uint64_t(GetEngine().GetRandom().Range(0, 0x7fffffff)));
+  _seed = std::uint64_t(GetEngine().GetRandom().Range(0, 0x7fffffff));
+  _random.reset();
 }
 
 void ParticleSystem::OnEnable() {
@@ -40,7 +41,8 @@ void ParticleSystem::Stop() {
 }
 
 void ParticleSystem::Emit() {
-  Vec3 direction = Normalized(_random.InsideUnitSphere());
+  if (!_random) _random = std::make_unique<Random>(_seed);
+  Vec3 direction = Normalized(_random->InsideUnitSphere());
   if (direction == Vec3(0)) direction = Vec3(0, 1, 0);
   Particle p;
   p.position = GetTransform().Position();

@@ -2,6 +2,8 @@
 // A simple emitter: while playing it emits `rate` particles per second at its object's world position,
 // each flying off in a random direction at `speed` and living `lifetime` seconds. The engine simulates
 // it every frame (after the per-frame steps); tests and the renderer read Particles().
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -53,7 +55,10 @@ class ParticleSystem : public Component {
  private:
   void Emit();
   std::vector<Particle> _particles;
-  Random _random;
+  // The emitter's own stream, made at the first emission from the seed drawn at creation: most
+  // emitters (a trail on every ball) wait for a launch that may never come.
+  std::unique_ptr<Random> _random;
+  std::uint64_t _seed = 1;
   float _emitDebt = 0;
   bool _playing = false;
   bool _paused = false;

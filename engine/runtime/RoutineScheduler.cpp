@@ -31,6 +31,7 @@ void RoutineScheduler::Start(Component& owner, Routine routine) {
 }
 
 void RoutineScheduler::Add(std::unique_ptr<Entry> entry) {
+  MarkOwner(*entry->owner);
   _byId[entry->id] = entry.get();
   _byOwner[entry->owner].push_back(entry.get());
   _entries.push_back(std::move(entry));

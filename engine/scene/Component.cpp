@@ -33,6 +33,8 @@ void Component::StartRoutine(Routine routine) {
   _gameObject->_model->GetRoutines().Start(*this, std::move(routine));
 }
 
+void RoutineRunner::MarkOwner(Component& owner) { owner._hadRoutines = true; }
+
 void Component::StopAllRoutines() { _gameObject->_model->GetRoutines().StopRoutines(*this); }
 
 void Component::CallLater(std::string_view operation, float delaySeconds) {

@@ -104,6 +104,7 @@ class Component : public Object {
   friend class ObjectModel;
   friend class ComponentIndex;
   friend class GameObject;
+  friend class RoutineRunner;
   template <class T, class... Args>
   friend std::unique_ptr<T> MakeComponent(Args&&... args);
   GameObject* _gameObject = nullptr;
@@ -122,6 +123,8 @@ class Component : public Object {
   bool _enableCalled = false;
   bool _started = false;
   bool _startQueued = false;
+  // A routine or delayed call was ever scheduled for it: the others have none to stop or cancel.
+  bool _hadRoutines = false;
   std::uint8_t _idlePhases = 0;  // bit per LivePhase: the class does not override that callback
   void MarkIdle(LivePhase phase);
 };

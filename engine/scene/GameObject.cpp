@@ -37,6 +37,11 @@ void GameObject::SetActive(bool active) {
   if (_scene) _model->OnActiveChanged(*this, was);
 }
 
+void GameObject::Reserve(std::size_t components, std::size_t children) {
+  _components.reserve(_components.size() + components);
+  _transform->_children.reserve(_transform->_children.size() + children);
+}
+
 Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
   if (!component) throw std::invalid_argument("AttachComponent: no component given");
   if (dynamic_cast<Transform*>(component.get()) && _transform)

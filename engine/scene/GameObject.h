@@ -57,6 +57,9 @@ class GameObject final : public Object {
   }
   /// Adds an already constructed component (used by the registry's factories and copying).
   Component& AttachComponent(std::unique_ptr<Component> component);
+  /// Makes room for `components` more components and `children` more children, so that whoever adds
+  /// them one by one (a scene builder, a copy) does not move either list again and again.
+  void Reserve(std::size_t components, std::size_t children);
 
   /// First component of type T (or derived) on this object, or nullptr.
   template <class T>

@@ -32,9 +32,11 @@ void ObjectModel::Clear() {
 GameObject& ObjectModel::NewObject(std::string name, Scene* scene) {
   std::unique_ptr<GameObject> obj(new GameObject(*this, std::move(name), nullptr));
   GameObject& ref = *obj;
+  ref.AdoptLifeToken(_lifeTokens.Make());
   ref._ownedSlot = int(_objects.size());
   _objects.push_back(std::move(obj));
   auto t = MakeComponent<Transform>();
+  t->AdoptLifeToken(_lifeTokens.Make());
   t->_gameObject = &ref;
   t->_transform = t.get();
   t->_engine = &_engine;
@@ -191,6 +193,7 @@ GameObject* ObjectModel::FindWithTag(std::string_view tag) const {
 // --- Lifecycle ---
 
 void ObjectModel::OnComponentAttached(Component& c) {
+  c.AdoptLifeToken(_lifeTokens.Make());
   c._sequence = _nextSequence++;
   c._order = c.ExecutionOrder();
   _index.Add(c);
@@ -211,20 +214,13 @@ void ObjectModel::OnComponentAttached(Component& c) {
 }
 
 void ObjectModel::ActivateTree(GameObject& root) {
+  std::vector<GameObject*> objects = ActiveTreeObjects(root);
   std::vector<Ref<Component>> list;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->_activeSelf) continue;
+  list.reserve(ComponentsBeyondTransforms(objects));
+  for (GameObject* o : objects)
     for (auto& c : o->_components)
       if (c.get() != o->_transform) list.emplace_back(c.get());
-    auto& children = o->_transform->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
-  }
-  std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    return a.Get()->_order < b.Get()->_order;
-  });
+  SortByExecutionOrder(list);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c || !c->_gameObject->ActiveInHierarchy()) continue;
@@ -244,25 +240,28 @@ void ObjectModel::ActivateTree(GameObject& root) {
 }
 
 void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
-  std::vector<Ref<Component>> list;
+  std::vector<GameObject*> objects;
+  objects.reserve(16);
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
-    for (auto& c : o->_components)
-      if (c.get() != o->_transform) list.emplace_back(c.get());
+    objects.push_back(o);
     for (Transform* t : o->_transform->Children()) stack.push_back(&t->GetGameObject());
   }
+  std::vector<Ref<Component>> list;
+  list.reserve(ComponentsBeyondTransforms(objects));
+  for (GameObject* o : objects)
+    for (auto& c : o->_components)
+      if (c.get() != o->_transform) list.emplace_back(c.get());
   // Children before parents, later components before earlier ones: the reverse of activation.
   std::reverse(list.begin(), list.end());
-  std::stable_sort(list.begin(), list.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-    return a.Get()->_order < b.Get()->_order;
-  });
+  SortByExecutionOrder(list);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c) continue;
     if (!destroying && c->_gameObject->ActiveInHierarchy()) continue;
-    _routines.StopRoutines(*c);
+    if (c->_hadRoutines) _routines.StopRoutines(*c);
     if (c->_enableCalled) {
       c->_enableCalled = false;
       c->OnDisable();
@@ -297,6 +296,34 @@ void ObjectModel::QueueFirstFrame(Component& c) {
   _firstFrameQueue.emplace_back(&c);
 }
 
+std::vector<GameObject*> ObjectModel::ActiveTreeObjects(GameObject& root) {
+  // Depth first, parents before children, inactive subtrees left out: the order of activation.
+  std::vector<GameObject*> objects;
+  objects.reserve(16);
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* o = stack.back();
+    stack.pop_back();
+    if (!o->_activeSelf) continue;
+    objects.push_back(o);
+    auto& children = o->_transform->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
+  }
+  return objects;
+}
+
+std::size_t ObjectModel::ComponentsBeyondTransforms(const std::vector<GameObject*>& objects) {
+  std::size_t n = 0;
+  for (const GameObject* o : objects) n += o->_components.size() - 1;
+  return n;
+}
+
+void ObjectModel::SortByExecutionOrder(std::vector<Ref<Component>>& list) {
+  auto byOrder = [](const Ref<Component>& a, const Ref<Component>& b) { return a.Get()->_order < b.Get()->_order; };
+  // Most trees hold one execution order only: no sort, and no buffer for one.
+  if (!std::is_sorted(list.begin(), list.end(), byOrder)) std::stable_sort(list.begin(), list.end(), byOrder);
+}
+
 // --- Copying ---
 
 GameObject& ObjectModel::CopyTree(const GameObject& source, RemapTable& table,
@@ -306,6 +333,7 @@ GameObject& ObjectModel::CopyTree(const GameObject& source, RemapTable& table,
   copy._layer = source._layer;
   copy._activeSelf = source._activeSelf;
   const Transform& st = source.GetTransform();
+  copy.Reserve(source._components.size() - 1, st.Children().size());
   copy.GetTransform().SetLocal(st.LocalPosition(), st.LocalRotation(), st.LocalScale());
   table[&source] = &copy;
   table[&st] = &copy.GetTransform();
@@ -416,24 +444,28 @@ void ObjectModel::DestroyTreeNow(GameObject& root) {
   if (root._beingDestroyed) return;
   Ref<GameObject> rootRef(&root);
   std::vector<Ref<GameObject>> objects;
+  objects.reserve(16);
+  std::size_t componentCount = 0;
   std::vector<GameObject*> stack{&root};
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     o->_beingDestroyed = true;
     objects.emplace_back(o);
+    componentCount += o->_components.size();
     auto& children = o->_transform->Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
   }
   if (root.ActiveInHierarchy()) DeactivateTree(root, true);
   std::vector<Ref<Component>> components;
+  components.reserve(componentCount);
   for (auto& o : objects)
     if (GameObject* g = o.Get())
       for (auto& c : g->_components) components.emplace_back(c.get());
   for (auto& r : components) {
     Component* c = r.Get();
     if (!c) continue;
-    _routines.CancelAll(*c);
+    if (c->_hadRoutines) _routines.CancelAll(*c);
     if (c->_created) {
       c->_created = false;
       c->OnDestroy();
@@ -455,7 +487,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     c.OnDisable();
   }
   if (!r) return;
-  _routines.CancelAll(c);
+  if (c._hadRoutines) _routines.CancelAll(c);
   if (c._created) {
     c._created = false;
     c.OnDestroy();
@@ -480,7 +512,7 @@ void ObjectModel::FreeObject(GameObject& object) {
   std::vector<Transform*> children = object._transform->Children();
   for (Transform* t : children) FreeObject(t->GetGameObject());
   for (auto& c : object._components) {
-    _routines.CancelAll(*c);
+    if (c->_hadRoutines) _routines.CancelAll(*c);
     _index.Remove(*c);
     ++_structureVersion;
     if (c->_slot >= 0) {

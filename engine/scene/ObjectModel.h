@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/LifeTokens.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
@@ -159,6 +160,12 @@ class ObjectModel {
   void OnActiveChanged(GameObject& object, bool wasActiveInHierarchy);
   void OnEnabledChanged(Component& c);
   void QueueFirstFrame(Component& c);
+  /// `root` and its descendants that are active themselves, in activation order (an inactive
+  /// object's subtree is left out).
+  static std::vector<GameObject*> ActiveTreeObjects(GameObject& root);
+  static std::size_t ComponentsBeyondTransforms(const std::vector<GameObject*>& objects);
+  /// Stable: components of one execution order keep their places.
+  static void SortByExecutionOrder(std::vector<Ref<Component>>& list);
   void DestroyTreeNow(GameObject& root);
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
@@ -176,6 +183,9 @@ class ObjectModel {
   RoutineRunner& _routines;
   ObjectModelListener& _listener;
 
+  // Tokens of the objects below (and of their components), which Refs share; declared first so that
+  // its slabs outlive the objects in any case.
+  LifeTokens _lifeTokens;
   // Owned objects; their order has no meaning (hierarchy order comes from scenes and transforms).
   // Each object knows its place here, so freeing one takes no look-up.
   std::vector<std::unique_ptr<GameObject>> _objects;

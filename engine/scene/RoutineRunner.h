@@ -21,6 +21,11 @@ class RoutineRunner {
   virtual void CancelAll(const Component& owner) = 0;
   /// The routine `id` (one this runner started) waits `seconds` before it resumes.
   virtual void Suspend(long id, float seconds) = 0;
+
+ protected:
+  /// Every routine and delayed call a runner takes on marks its owner: the object model asks to stop
+  /// or cancel the routines of marked components only.
+  static void MarkOwner(Component& owner);
 };
 
 }  // namespace engine

@@ -72,6 +72,7 @@ class Transform final : public Component {
   std::uint64_t PoseVersion() const;
 
  private:
+  friend class GameObject;
   friend class ObjectModel;
   void SetLocalPose(Vec3 position, Quat rotation, Vec3 scale);
   void Invalidate();

@@ -110,6 +110,25 @@ TEST_F(Physics3DTest, BallFallsAndRestsOnGroundWithOneCollisionEnter) {
   EXPECT_EQ(groundCounter.last.rigidbody, &rb);
 }
 
+TEST_F(Physics3DTest, ABodyListedBeforeItsColliderOnAnObjectSwitchedOnLaterRestsOnItsCollider) {
+  // Both are switched on in one pass: the body takes the collider in before the collider hears it is
+  // enabled, and the collider must leave the body as built, at the object's scale.
+  Ground();
+  for (float scale : {1.0f, 2.0f}) {
+    GameObject& b = engine->CreateObject("late ball");
+    b.SetActive(false);
+    b.GetTransform().SetPosition(Vec3(scale * 10, 2, 0));
+    b.GetTransform().SetLocalScale(Vec3(scale));
+    Rigidbody& rb = b.AddComponent<Rigidbody>();
+    SphereCollider& sphere = b.AddComponent<SphereCollider>();
+    sphere.radius = 0.5f;
+    b.SetActive(true);
+    Run(200);
+    EXPECT_EQ(sphere.AttachedRigidbody(), &rb) << scale;
+    EXPECT_NEAR(b.GetTransform().Position().y, 0.5f * scale, 0.02f) << scale;
+  }
+}
+
 TEST_F(Physics3DTest, FiveSpheresThroughOneTriggerGiveFiveEntersAndExits) {
   GameObject& trigger = engine->CreateObject("trigger");
   trigger.AddComponent<BoxCollider>().SetSize(Vec3(10, 4, 1));

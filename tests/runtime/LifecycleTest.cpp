@@ -220,6 +220,29 @@ TEST_F(EngineTest, DestroyDuringUpdateIsDeferredToTheEndOfTheFrame) {
   EXPECT_THROW((void)handle->Name(), std::logic_error);
 }
 
+TEST_F(EngineTest, AHandleToADestroyedObjectStaysEmptyWhileNewObjectsTakeItsPlace) {
+  auto& a = engine.CreateObject("a");
+  Ref<GameObject> oldObject(&a);
+  Ref<Component> oldComponent(&a.AddComponent<Probe>());
+  engine.DestroyImmediate(a);
+  // Enough new objects to reuse every freed place (objects, components and their liveness tokens).
+  std::vector<Ref<GameObject>> fresh;
+  for (int i = 0; i < 600; ++i) {
+    auto& o = engine.CreateObject("n" + std::to_string(i));
+    o.AddComponent<Probe>();
+    fresh.emplace_back(&o);
+  }
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldComponent);
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_TRUE(fresh[std::size_t(i)]) << i;
+    EXPECT_EQ(fresh[std::size_t(i)]->Name(), "n" + std::to_string(i));
+  }
+  engine.DestroyImmediate(*fresh[5]);
+  EXPECT_FALSE(fresh[5]);
+  EXPECT_TRUE(fresh[6]);
+}
+
 TEST_F(EngineTest, DestroyImmediateDuringUpdateSkipsTheVictimsLaterSteps) {
   auto& a = engine.CreateObject("a");
   auto& k = a.AddComponent<Killer>();
