@@ -123,13 +123,8 @@ struct Physics2D::Delivery {
 };
 
 void Physics2D::StepWorld(PhysicsWorld2D& world, float step) {
-  if (_deliveries.size() <= _deliveryDepth) _deliveries.resize(_deliveryDepth + 1);
-  Delivery& d = _deliveries[_deliveryDepth];
-  struct Nesting {
-    std::size_t& depth;
-    explicit Nesting(std::size_t& n) : depth(n) { ++depth; }
-    ~Nesting() { --depth; }
-  } nesting(_deliveryDepth);
+  NestedScratch<Delivery>::Level level(_deliveries);
+  Delivery& d = *level;
   world.Step(step, d.events);
   for (const auto& e : d.events) {
     Deliver(e.trigger, e.a, e.b, e.velocityA, e.velocityB, d.objects, d.targets);

@@ -1,13 +1,13 @@
 #pragma once
 // The 2D physics system: the main world for ordinary scenes, a world of its own for each scene
 // created with 2D local physics, and the 2D contact callbacks.
-#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
+#include "engine/core/NestedScratch.h"
 #include "engine/runtime/EngineSystem.h"
 
 namespace engine {
@@ -82,8 +82,7 @@ class Physics2D : public EngineSystem {
   // Contact lists and handle lists reused by contact delivery, one per nesting level (a callback may
   // step a world).
   struct Delivery;
-  std::deque<Delivery> _deliveries;  // a deque: growing keeps outer levels' lists in place
-  std::size_t _deliveryDepth = 0;
+  NestedScratch<Delivery> _deliveries;
 };
 
 /// The engine's 2D physics system; throws std::logic_error when none is installed.

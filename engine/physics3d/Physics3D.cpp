@@ -166,13 +166,8 @@ struct Physics3D::Delivery {
 };
 
 void Physics3D::StepWorld(PhysicsWorld3D& world, float step) {
-  if (_deliveries.size() <= _deliveryDepth) _deliveries.resize(_deliveryDepth + 1);
-  Delivery& d = _deliveries[_deliveryDepth];
-  struct Nesting {
-    std::size_t& depth;
-    explicit Nesting(std::size_t& n) : depth(n) { ++depth; }
-    ~Nesting() { --depth; }
-  } nesting(_deliveryDepth);
+  NestedScratch<Delivery>::Level level(_deliveries);
+  Delivery& d = *level;
   PhysicsStepTimes* times = _times;
   world.Step(step, d.events, times);
   if (d.events.empty()) return;

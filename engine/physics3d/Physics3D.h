@@ -1,7 +1,6 @@
 #pragma once
 // The 3D physics system: the main world shared by every ordinary scene, a world of its own for each
 // scene created with 3D local physics, ray and overlap queries, and the contact callbacks.
-#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -9,6 +8,7 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
+#include "engine/core/NestedScratch.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/PhysicsStepTimes.h"
@@ -106,8 +106,7 @@ class Physics3D : public EngineSystem {
   // Contact lists and component lists reused by contact delivery, one per nesting level (a callback
   // may step a world).
   struct Delivery;
-  std::deque<Delivery> _deliveries;  // a deque: growing keeps outer levels' lists in place
-  std::size_t _deliveryDepth = 0;
+  NestedScratch<Delivery> _deliveries;
   PhysicsStepTimes* _times = nullptr;
 };
 

@@ -136,12 +136,11 @@ TEST_F(ContactPairsTest, PairsThatEndTogetherEndInTheOrderTheyBegan) {
 namespace {
 // On its first enter, moves the other ball away and steps the world twice from inside the callback.
 struct StepsFromItsCallback : Component {
-  GameObject* away = nullptr;
+  std::vector<GameObject*> away;
   void OnTriggerEnter(Collider& other) override {
     Heard(*this, ("enter " + other.GetGameObject().Name()).c_str());
-    if (!away) return;
-    away->GetTransform().SetPosition(Vec3(0, 0, 50));
-    away = nullptr;
+    if (away.empty()) return;
+    for (GameObject* o : std::exchange(away, {})) o->GetTransform().SetPosition(Vec3(0, 0, 50));
     PhysicsScene3D world = GetPhysics3D(GetEngine()).MainPhysicsScene();
     world.Simulate(kStep);
     world.Simulate(kStep);
@@ -158,12 +157,15 @@ TEST_F(ContactPairsTest, ACallbackThatStepsTheWorldLeavesTheRestOfTheStepsContac
   auto& stepper = zone.AddComponent<StepsFromItsCallback>();
   GameObject& first = Ball("first", Vec3(-1, 0, 0));
   GameObject& second = Ball("second", Vec3(1, 0, 0));
-  for (GameObject* b : {&first, &second}) b->GetComponent<Rigidbody>()->SetUseGravity(false);
-  stepper.away = &second;
+  GameObject& third = Ball("third", Vec3(3, 0, 0));
+  for (GameObject* b : {&first, &second, &third}) b->GetComponent<Rigidbody>()->SetUseGravity(false);
+  stepper.away = {&second, &third};
   Run(1);
-  // The nested steps end the second ball's contact; the outer step still hands over its own enter of
-  // the second ball afterwards, with both colliders, as the old order of events had it.
-  EXPECT_EQ(heard, (std::vector<std::string>{"zone enter first", "zone exit second", "zone enter second"}));
+  // The nested steps end the other balls' contacts (as many events as the outer step has left to
+  // hand over); the outer step still hands over its own enters of them afterwards, with both
+  // colliders, as the old order of events had it.
+  EXPECT_EQ(heard, (std::vector<std::string>{"zone enter first", "zone exit second", "zone exit third",
+                                             "zone enter second", "zone enter third"}));
 }
 
 namespace {
