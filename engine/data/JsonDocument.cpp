@@ -7,18 +7,6 @@
 
 namespace engine {
 
-std::string PointerAppend(const std::string& pointer, const std::string& key) {
-  std::string out = pointer + "/";
-  for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
-  }
-  return out;
-}
-
-std::string PointerAppend(const std::string& pointer, std::size_t index) { return pointer + "/" + std::to_string(index); }
-
 namespace {
 
 // Walks text the parser has already accepted beside the values parsed from it, and records the line

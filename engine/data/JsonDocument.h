@@ -35,8 +35,4 @@ struct JsonDocument {
   mutable bool _linesFound = false;
 };
 
-/// `pointer` extended by one member name or array index, escaped as JSON pointers are.
-std::string PointerAppend(const std::string& pointer, const std::string& key);
-std::string PointerAppend(const std::string& pointer, std::size_t index);
-
 }  // namespace engine
