@@ -37,8 +37,16 @@ PhysicsWorld3D* PhysicsWorld3D::WorldOf(const Collider& collider) {
 
 // A sphere placed for one overlap query, collecting the accepted colliders it touches.
 struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
+  // Bullet's spheres need a radius above zero: a probe of radius 0 is this small instead.
+  static constexpr float kMinRadius = 1e-5f;
+  // Whether the probe, of a query's filter group and mask, may touch the collision object of `proxy`.
+  static bool MayTouch(const btBroadphaseProxy* proxy) {
+    return (proxy->m_collisionFilterGroup & btBroadphaseProxy::AllFilter) != 0 &&
+           (btBroadphaseProxy::DefaultFilter & proxy->m_collisionFilterMask) != 0;
+  }
+
   SphereProbe(Vec3 centre, float radius, LayerMask mask, bool triggers, bool firstOnly)
-      : shape(std::max(radius, 1e-5f)), mask(mask), triggers(triggers), firstOnly(firstOnly) {
+      : shape(std::max(radius, kMinRadius)), mask(mask), triggers(triggers), firstOnly(firstOnly) {
     sphere.setCollisionShape(&shape);
     sphere.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   }
@@ -49,7 +57,7 @@ struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
   bool firstOnly;
   std::vector<Collider*> found;
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    if ((firstOnly && !found.empty()) || !ContactResultCallback::needsCollision(proxy)) return false;
+    if ((firstOnly && !found.empty()) || !MayTouch(proxy)) return false;
     // A candidate made of one collider that the filter turns away needs no exact test.
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
     const bool single = object->getUserIndex() == kColliderTag ||
@@ -429,20 +437,17 @@ bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool
     // A sphere that moved a little mostly still touches what it touched, and asking that collider
     // alone answers as the full query would. Only for colliders that are objects of their own (static
     // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
-    // query always tests them too.
-    // The common shapes answer from their geometry; others through the narrowphase.
-    if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius)) {
-      SphereProbe cb(centre, radius, mask, hitTriggers, true);
-      bool touches = false;
-      if (cb.needsCollision(c->_object->getBroadphaseHandle())) {
-        if (const std::optional<bool> exact = SphereOverlapsShape(*c->_object, centre, cb.shape.getRadius())) {
-          touches = *exact;
-        } else {
-          _world->contactPairTest(&cb.sphere, c->_object.get(), cb);
-          touches = !cb.found.empty();
-        }
+    // query always tests them too. The common shapes answer from their geometry, others through the
+    // narrowphase.
+    if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius) &&
+        SphereProbe::MayTouch(c->_object->getBroadphaseHandle())) {
+      std::optional<bool> touches = SphereOverlapsShape(*c->_object, centre, std::max(radius, SphereProbe::kMinRadius));
+      if (!touches) {
+        SphereProbe cb(centre, radius, mask, hitTriggers, true);
+        _world->contactPairTest(&cb.sphere, c->_object.get(), cb);
+        touches = !cb.found.empty();
       }
-      if (touches) {
+      if (*touches) {
         remember(c);
         return true;
       }
