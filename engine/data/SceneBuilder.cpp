@@ -48,7 +48,7 @@ class Builder final : public FieldLoadContext {
 
   // Makes room for every object and component of `descs` at once, so the look-up tables of a large
   // scene are not rebuilt again and again while it is created.
-  void Reserve(const std::vector<ObjectDesc>& descs) {
+  void Reserve(const ObjectDescs& descs) {
     std::size_t objects = 0, components = 0;
     std::vector<const ObjectDesc*> stack;
     for (auto& d : descs) stack.push_back(&d);
@@ -67,18 +67,18 @@ class Builder final : public FieldLoadContext {
   GameObject& Create(const ObjectDesc& d, GameObject* parent) {
     GameObject* go;
     if (parent) {
-      go = &_engine.CreateObject(d.name, parent->GetTransform());
+      go = &_engine.CreateObject(std::string(d.name), parent->GetTransform());
       go->SetActive(d.active);
     } else if (_request.scene) {
-      go = &_engine.CreateObject(d.name, _request.scene);
+      go = &_engine.CreateObject(std::string(d.name), _request.scene);
       go->SetActive(false);  // the file's flag is applied once every field is set
     } else {
-      go = &_engine.CreateTemplate(d.name);
+      go = &_engine.CreateTemplate(std::string(d.name));
       go->SetActive(d.active);
     }
     go->Reserve(d.components.size(), d.children.size());
     if (!parent && _request.onRootCreated) _request.onRootCreated(*go);
-    go->SetTag(d.tag);
+    go->SetTag(std::string(d.tag));
     go->SetLayer(d.layer);
     go->GetTransform().SetLocal(d.position, EulerZXY(d.rotation), d.scale);
     if (!d.fullId.empty()) _objects[d.fullId] = go;
@@ -89,7 +89,7 @@ class Builder final : public FieldLoadContext {
         _report.Add(cd.where, d.path, cd.type, "",
                     cd.type == "Transform" ? "the transform is set by the object's \"transform\" key, not as a component"
                                            : "unknown component type " + Quoted(cd.type));
-        _failedComponents.insert(cd.fullId);
+        _failedComponents.emplace(cd.fullId);
         continue;
       }
       Component& c = go->AttachComponent(type->create());
@@ -119,10 +119,10 @@ class Builder final : public FieldLoadContext {
           std::string known;
           for (auto& f : type.fields) known += (known.empty() ? "" : ", ") + f.name;
           _report.Add(value.where, d.path, cd.type, name,
-                      "unknown field" + (known.empty() ? std::string(" (") + cd.type + " has no fields)" : " (" + cd.type + " has: " + known + ")"));
+                      "unknown field" + (known.empty() ? " (" + std::string(cd.type) + " has no fields)" : " (" + std::string(cd.type) + " has: " + known + ")"));
           continue;
         }
-        _scope = value.scope.get();
+        _scope = value.scope;
         try {
           field->load(c, ToFieldValue(*value.value), *this);
           CheckOperations(*value.value, "", d, cd, name, value);
@@ -148,11 +148,11 @@ class Builder final : public FieldLoadContext {
   }
 
   // Runs every created component's scene-data check, reporting at the component's place in the file.
-  void RunDataChecks(const std::vector<ObjectDesc>& descs) {
+  void RunDataChecks(const ObjectDescs& descs) {
     std::set<std::string, std::less<>> types, tags;
     std::function<void(const ObjectDesc&)> gather = [&](const ObjectDesc& d) {
-      tags.insert(d.tag);
-      for (auto& cd : d.components) types.insert(cd.type);
+      tags.emplace(d.tag);
+      for (auto& cd : d.components) types.emplace(cd.type);
       for (auto& c : d.children) gather(c);
     };
     for (auto& d : descs) gather(d);
@@ -167,7 +167,7 @@ class Builder final : public FieldLoadContext {
       std::set<std::string> sceneProblems;
       void Problem(const std::string& message) override { report->Add(component->where, object->path, component->type, "", message); }
       void SceneProblem(const std::string& message) override {
-        if (sceneProblems.insert(message).second) report->Add(place, "", "", "", message + " (needed by " + object->path + ")");
+        if (sceneProblems.insert(message).second) report->Add(place, "", "", "", message + " (needed by " + std::string(object->path) + ")");
       }
       bool InScene() const override { return inScene; }
       bool SceneHas(std::string_view type) const override { return types->count(type) > 0; }
@@ -292,7 +292,7 @@ class Builder final : public FieldLoadContext {
   // Calls by name ({"target": component, "operation": name}, as buttons hold them, in lists and groups
   // of any field) must name an operation the target's type registered.
   void CheckOperations(const Json& v, const std::string& at, const ObjectDesc& d, const ComponentDesc& cd,
-                       const std::string& field, const FieldValue& fv) {
+                       std::string_view field, const FieldValue& fv) {
     if (v.is_array()) {
       for (std::size_t i = 0; i < v.size(); ++i) CheckOperations(v[i], at + "element " + std::to_string(i) + ": ", d, cd, field, fv);
       return;
@@ -380,7 +380,7 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
   const JsonDocument* doc = docs.Get(abs);
   if (!doc) return false;
   const Expansion expansion = ExpandFile(docs, report, *doc, abs, request.templateFile);
-  const std::vector<ObjectDesc>& descs = expansion.roots;
+  const ObjectDescs& descs = expansion.Roots();
 
   Builder builder(engine, request, *doc, report, expansion.failedIds);
   builder.Reserve(descs);

@@ -4,10 +4,12 @@
 // its place in a file, so a problem found later is reported where it was written.
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/MonotonicArena.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/data/JsonDocument.h"
 #include "engine/data/SceneLoadError.h"
@@ -23,47 +25,67 @@ struct Where {
 // Ids are local to their file. Objects of a template instance get ids under the instance's id
 // ("ball1/trail"); the template's root takes the instance's id itself.
 struct Scope {
-  std::string rootLocal;
-  std::string rootFull;
-  std::string prefix;
-  std::string Resolve(const std::string& id) const {
+  std::string_view rootLocal;
+  std::string_view rootFull;
+  std::string_view prefix;
+  /// The full id of `id` written in this scope, into `out`.
+  void Resolve(std::string_view id, std::string& out) const {
     if (!rootLocal.empty()) {
-      if (id == rootLocal) return rootFull;
-      if (id.size() > rootLocal.size() && id.compare(0, rootLocal.size(), rootLocal) == 0 && id[rootLocal.size()] == '/')
-        return rootFull + id.substr(rootLocal.size());
+      if (id == rootLocal) {
+        out.assign(rootFull);
+        return;
+      }
+      if (id.size() > rootLocal.size() && id.compare(0, rootLocal.size(), rootLocal) == 0 && id[rootLocal.size()] == '/') {
+        out.assign(rootFull);
+        out.append(id.substr(rootLocal.size()));
+        return;
+      }
     }
-    return prefix + id;
+    out.assign(prefix);
+    out.append(id);
+  }
+  std::string Resolve(std::string_view id) const {
+    std::string out;
+    Resolve(id, out);
+    return out;
   }
 };
 
+// A description's text (ids, names, paths) lies in the file's JSON or in the arena the description was
+// made in; both outlive it.
 struct FieldValue {
   const Json* value = nullptr;
-  std::shared_ptr<const Scope> scope;  // references in the value resolve here
+  const Scope* scope = nullptr;  // references in the value resolve here
   Where where;
 };
 
 struct ComponentDesc {
-  std::string type;
-  std::string fullId;
+  explicit ComponentDesc(MonotonicArena& arena) : fields(ArenaAllocator<std::pair<std::string_view, FieldValue>>(arena)) {}
+  std::string_view type;
+  std::string_view fullId;
   bool enabled = true;
   Where where;
-  std::vector<std::pair<std::string, FieldValue>> fields;
+  ArenaVector<std::pair<std::string_view, FieldValue>> fields;
 };
 
 struct ObjectDesc {
-  std::string fullId;
-  std::string name;
-  std::string tag = "Untagged";
+  explicit ObjectDesc(MonotonicArena& arena)
+      : components(ArenaAllocator<ComponentDesc>(arena)), children(ArenaAllocator<ObjectDesc>(arena)) {}
+  std::string_view fullId;
+  std::string_view name;
+  std::string_view tag = "Untagged";
   int layer = 0;
   bool active = true;
   Vec3 position{0};
   Vec3 rotation{0};
   Vec3 scale{1};
-  std::vector<ComponentDesc> components;
-  std::vector<ObjectDesc> children;
+  ArenaVector<ComponentDesc> components;
+  ArenaVector<ObjectDesc> children;
   Where where;
-  std::string path;
+  std::string_view path;
 };
+
+using ObjectDescs = ArenaVector<ObjectDesc>;
 
 // Thrown by reference look-ups that hit an object which already failed: its own error says enough.
 struct AlreadyReported {};
@@ -71,10 +93,10 @@ struct AlreadyReported {};
 class Reporter {
  public:
   explicit Reporter(std::vector<SceneLoadError>& errors) : _errors(errors) {}
-  void Add(const Where& w, const std::string& path, const std::string& component, const std::string& field,
+  void Add(const Where& w, std::string_view path, std::string_view component, std::string_view field,
            const std::string& message) {
-    _errors.push_back(SceneLoadError{w.doc ? w.doc->displayPath : "", w.doc ? w.doc->LineOf(w.value) : 0, path,
-                                     component, field, message});
+    _errors.push_back(SceneLoadError{w.doc ? w.doc->displayPath : "", w.doc ? w.doc->LineOf(w.value) : 0, std::string(path),
+                                     std::string(component), std::string(field), message});
   }
   std::vector<SceneLoadError>& All() { return _errors; }
 
@@ -82,8 +104,6 @@ class Reporter {
   std::vector<SceneLoadError>& _errors;
 };
 
-inline std::string JoinPath(const std::string& parent, const std::string& name) { return parent.empty() ? name : parent + "/" + name; }
-
-inline std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+inline std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 
 }  // namespace engine::detail

@@ -51,28 +51,27 @@ std::string KeyList(const std::set<std::string, std::less<>>& keys) {
 // Reads files into description trees, expanding template instances and applying their overrides.
 class Expander {
  public:
-  Expander(Documents& docs, Reporter& report) : _docs(docs), _report(report) {}
+  Expander(Documents& docs, Reporter& report, MonotonicArena& arena) : _docs(docs), _report(report), _arena(arena) {}
 
-  std::vector<ObjectDesc> Scene(const JsonDocument& doc) {
-    std::vector<ObjectDesc> out;
+  void Scene(const JsonDocument& doc, ObjectDescs& out) {
     const Json& j = doc.root;
     Where w{&doc, &j};
     if (!j.is_object()) {
       _report.Add(w, "", "", "", "a scene file is a JSON object with an \"objects\" array");
-      return out;
+      return;
     }
     for (auto it = j.begin(); it != j.end(); ++it)
       if (it.key() != "objects" && it.key() != "comment")
         _report.Add({&doc, &it.value()}, "", "", "", "unknown key " + Quoted(it.key()) + " (a scene file has: objects)");
     if (!j.contains("objects") || !j["objects"].is_array()) {
       _report.Add(w, "", "", "", "a scene file needs an \"objects\" array");
-      return out;
+      return;
     }
-    auto scope = std::make_shared<const Scope>();
+    const Scope* scope = _arena.Make<Scope>();
     const Json& objects = j["objects"];
+    out.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
       if (auto d = Object(doc, objects[i], scope, "", nullptr)) out.push_back(std::move(*d));
-    return out;
   }
 
   std::optional<ObjectDesc> TemplateFile(const JsonDocument& doc, const std::string& absPath) {
@@ -80,7 +79,7 @@ class Expander {
     if (!root) return std::nullopt;
     const std::string& id = (*root)["id"].get_ref<const std::string&>();
     _stack.push_back(absPath);
-    auto d = Object(doc, *root, std::make_shared<const Scope>(Scope{id, id, id + "/"}), "", nullptr);
+    auto d = Object(doc, *root, _arena.Make<Scope>(Scope{id, id, _arena.Join({id, "/"})}), "", nullptr);
     _stack.pop_back();
     return d;
   }
@@ -106,7 +105,7 @@ class Expander {
     return &root;
   }
 
-  std::optional<std::string> ReadId(const JsonDocument& doc, const Json& j, const std::string& path, const char* what) {
+  std::optional<std::string_view> ReadId(const JsonDocument& doc, const Json& j, std::string_view path, const char* what) {
     if (!j.contains("id")) {
       _report.Add({&doc, &j}, path, "", "", std::string(what) + " needs an \"id\"");
       return std::nullopt;
@@ -116,16 +115,16 @@ class Expander {
       _report.Add({&doc, &id}, path, "", "", "id: expected a non-empty string without '/'");
       return std::nullopt;
     }
-    return id.get<std::string>();
+    return std::string_view(id.get_ref<const std::string&>());
   }
 
   // name, tag, layer, active, transform: set on objects, on instance roots and by overrides.
-  void Property(ObjectDesc& d, const std::string& key, const Json& v, const Where& w, const std::string& path) {
+  void Property(ObjectDesc& d, const std::string& key, const Json& v, const Where& w, std::string_view path) {
     if (key == "name") {
-      if (v.is_string()) d.name = v.get<std::string>();
+      if (v.is_string()) d.name = v.get_ref<const std::string&>();
       else _report.Add(w, path, "", "", "name: expected a string");
     } else if (key == "tag") {
-      if (v.is_string() && !v.get<std::string>().empty()) d.tag = v.get<std::string>();
+      if (v.is_string() && !v.get_ref<const std::string&>().empty()) d.tag = v.get_ref<const std::string&>();
       else _report.Add(w, path, "", "", "tag: expected a non-empty string");
     } else if (key == "layer") {
       if (v.is_number_integer() && v.get<std::int64_t>() >= 0 && v.get<std::int64_t>() < 32) d.layer = v.get<int>();
@@ -147,21 +146,20 @@ class Expander {
     }
   }
 
-  std::optional<ComponentDesc> Component(const JsonDocument& doc, const Json& j, const std::shared_ptr<const Scope>& scope,
-                                         const std::string& path) {
+  std::optional<ComponentDesc> Component(const JsonDocument& doc, const Json& j, const Scope* scope, std::string_view path) {
     Where w{&doc, &j};
     if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
       _report.Add(w, path, "", "", "a component is an object with a \"type\"");
       return std::nullopt;
     }
-    ComponentDesc c;
-    c.type = j["type"].get<std::string>();
+    ComponentDesc c(_arena);
+    c.type = j["type"].get_ref<const std::string&>();
     c.where = w;
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!kComponentKeys.count(it.key()))
         _report.Add({&doc, &it.value()}, path, c.type, "", "unknown key " + Quoted(it.key()) + " (a component has: " + KeyList(kComponentKeys) + ")");
     if (j.contains("id")) {
-      if (auto id = ReadId(doc, j, path, "a component")) c.fullId = scope->Resolve(*id);
+      if (auto id = ReadId(doc, j, path, "a component")) c.fullId = FullId(*scope, *id);
     }
     if (j.contains("enabled")) {
       if (j["enabled"].is_boolean()) c.enabled = j["enabled"].get<bool>();
@@ -180,22 +178,21 @@ class Expander {
     return c;
   }
 
-  std::optional<ObjectDesc> Object(const JsonDocument& doc, const Json& j, const std::shared_ptr<const Scope>& scope,
-                                   const std::string& parentPath, const std::string* nameOverride) {
+  std::optional<ObjectDesc> Object(const JsonDocument& doc, const Json& j, const Scope* scope, std::string_view parentPath,
+                                   const std::string_view* nameOverride) {
     Where w{&doc, &j};
     if (!j.is_object()) {
       _report.Add(w, parentPath, "", "", "an object must be a JSON object");
       return std::nullopt;
     }
     if (j.contains("instance")) return Instance(doc, j, scope, parentPath);
-    std::string shownName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                            : j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : "?";
+    std::string_view shownName = ShownName(j);
     if (nameOverride) shownName = *nameOverride;
-    std::string path = JoinPath(parentPath, shownName);
+    std::string_view path = JoinPath(parentPath, shownName);
     auto id = ReadId(doc, j, path, "an object");
-    ObjectDesc d;
+    ObjectDesc d(_arena);
     d.where = w;
-    if (id) d.fullId = scope->Resolve(*id);
+    if (id) d.fullId = FullId(*scope, *id);
     d.name = id ? *id : shownName;
     for (auto it = j.begin(); it != j.end(); ++it) {
       Where kw{&doc, &it.value()};
@@ -210,8 +207,7 @@ class Expander {
   }
 
   // Appends the "components" and "children" written on `j` (an object, or an instance adding its own).
-  void ComponentsAndChildren(const JsonDocument& doc, const Json& j, const std::shared_ptr<const Scope>& scope,
-                             const std::string& path, ObjectDesc& d) {
+  void ComponentsAndChildren(const JsonDocument& doc, const Json& j, const Scope* scope, std::string_view path, ObjectDesc& d) {
     if (j.contains("components")) {
       const Json& cs = j["components"];
       if (!cs.is_array()) {
@@ -234,35 +230,33 @@ class Expander {
     }
   }
 
-  static ObjectDesc* FindDesc(ObjectDesc& d, const std::string& fullId) {
+  static ObjectDesc* FindDesc(ObjectDesc& d, std::string_view fullId) {
     if (d.fullId == fullId) return &d;
     for (auto& c : d.children)
       if (ObjectDesc* f = FindDesc(c, fullId)) return f;
     return nullptr;
   }
 
-  std::optional<ObjectDesc> Instance(const JsonDocument& doc, const Json& j, const std::shared_ptr<const Scope>& scope,
-                                     const std::string& parentPath) {
-    std::string shownName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>()
-                            : j.contains("id") && j["id"].is_string() ? j["id"].get<std::string>() : "?";
-    std::string path = JoinPath(parentPath, shownName);
+  std::optional<ObjectDesc> Instance(const JsonDocument& doc, const Json& j, const Scope* scope, std::string_view parentPath) {
+    std::string_view path = JoinPath(parentPath, ShownName(j));
     for (auto it = j.begin(); it != j.end(); ++it)
       if (!kInstanceKeys.count(it.key()))
         _report.Add({&doc, &it.value()}, path, "", "", "unknown key " + Quoted(it.key()) + " (a template instance has: " + KeyList(kInstanceKeys) + ")");
     auto id = ReadId(doc, j, path, "a template instance");
     if (!id) return std::nullopt;
-    std::string fullId = scope->Resolve(*id);
+    std::string_view fullId = FullId(*scope, *id);
     Where iw{&doc, &j["instance"]};
     if (!j["instance"].is_string()) {
       _report.Add(iw, path, "", "", "instance: expected the path of a template file");
-      _failedIds.insert(fullId);
+      _failedIds.emplace(fullId);
       return std::nullopt;
     }
-    std::string file = j["instance"].get<std::string>();
-    std::string abs = ResolveAssetPath(file, _docs.AssetRoot());
-    if (!fs::is_regular_file(abs)) {
+    const std::string& file = j["instance"].get_ref<const std::string&>();
+    const TemplatePath& found = FindTemplate(file);
+    const std::string& abs = found.abs;
+    if (!found.exists) {
       _report.Add(iw, path, "", "", "template file " + Quoted(file) + " not found");
-      _failedIds.insert(fullId);
+      _failedIds.emplace(fullId);
       return std::nullopt;
     }
     for (std::size_t i = 0; i < _stack.size(); ++i) {
@@ -270,23 +264,23 @@ class Expander {
       std::string chain;
       for (std::size_t k = i; k < _stack.size(); ++k) chain += DisplayPath(_stack[k], _docs.AssetRoot()) + " -> ";
       _report.Add(iw, path, "", "", "template cycle: " + chain + DisplayPath(abs, _docs.AssetRoot()));
-      _failedIds.insert(fullId);
+      _failedIds.emplace(fullId);
       return std::nullopt;
     }
     const JsonDocument* tdoc = _docs.Get(abs);
     const Json* troot = tdoc ? TemplateRoot(*tdoc) : nullptr;
     if (!troot) {
-      _failedIds.insert(fullId);
+      _failedIds.emplace(fullId);
       return std::nullopt;
     }
     const std::string& rootLocal = (*troot)["id"].get_ref<const std::string&>();
-    auto tscope = std::make_shared<const Scope>(Scope{rootLocal, fullId, fullId + "/"});
-    std::string nameOverride = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    const Scope* tscope = _arena.Make<Scope>(Scope{rootLocal, fullId, _arena.Join({fullId, "/"})});
+    std::string_view nameOverride = j.contains("name") && j["name"].is_string() ? std::string_view(j["name"].get_ref<const std::string&>()) : "";
     _stack.push_back(abs);
     auto d = Object(*tdoc, *troot, tscope, parentPath, nameOverride.empty() ? nullptr : &nameOverride);
     _stack.pop_back();
     if (!d) {
-      _failedIds.insert(fullId);
+      _failedIds.emplace(fullId);
       return std::nullopt;
     }
     d->where = Where{&doc, &j};
@@ -300,14 +294,15 @@ class Expander {
   }
 
   // {"<id inside the template>": {"<property>": value, "<Component type or id>": {"field": value}}}
-  void Overrides(const JsonDocument& doc, const Json& o, const std::shared_ptr<const Scope>& sceneScope,
-                 const Scope& templateScope, ObjectDesc& root, const std::string& file) {
+  void Overrides(const JsonDocument& doc, const Json& o, const Scope* sceneScope, const Scope& templateScope, ObjectDesc& root,
+                 const std::string& file) {
     if (!o.is_object()) {
       _report.Add({&doc, &o}, root.path, "", "", "overrides: expected an object keyed by object ids of the template");
       return;
     }
     for (auto it = o.begin(); it != o.end(); ++it) {
-      ObjectDesc* target = FindDesc(root, templateScope.Resolve(it.key()));
+      templateScope.Resolve(it.key(), _scratch);
+      ObjectDesc* target = FindDesc(root, _scratch);
       if (!target) {
         _report.Add({&doc, &it.value()}, root.path, "", "", "overrides: " + Quoted(it.key()) + " is not an object id of template " + Quoted(file));
         continue;
@@ -323,9 +318,9 @@ class Expander {
           continue;
         }
         ComponentDesc* comp = nullptr;
-        std::string byId = templateScope.Resolve(ct.key());
+        templateScope.Resolve(ct.key(), _scratch);
         for (auto& c : target->components)
-          if (!c.fullId.empty() && c.fullId == byId) comp = &c;
+          if (!c.fullId.empty() && c.fullId == _scratch) comp = &c;
         for (auto& c : target->components)
           if (!comp && c.type == ct.key()) comp = &c;
         if (!comp) {
@@ -351,22 +346,57 @@ class Expander {
     }
   }
 
+  static std::string_view ShownName(const Json& j) {
+    if (j.contains("name") && j["name"].is_string()) return j["name"].get_ref<const std::string&>();
+    if (j.contains("id") && j["id"].is_string()) return j["id"].get_ref<const std::string&>();
+    return "?";
+  }
+
+  std::string_view JoinPath(std::string_view parent, std::string_view name) {
+    return parent.empty() ? _arena.Copy(name) : _arena.Join({parent, "/", name});
+  }
+
+  std::string_view FullId(const Scope& scope, std::string_view id) {
+    scope.Resolve(id, _scratch);
+    return _arena.Copy(_scratch);
+  }
+
+  struct TemplatePath {
+    std::string abs;
+    bool exists = false;
+  };
+  // Instances name their template as written; each name is resolved and looked for once per build.
+  const TemplatePath& FindTemplate(const std::string& file) {
+    auto it = _templatePaths.find(file);
+    if (it != _templatePaths.end()) return it->second;
+    TemplatePath found;
+    found.abs = ResolveAssetPath(file, _docs.AssetRoot());
+    found.exists = fs::is_regular_file(found.abs);
+    return _templatePaths.emplace(file, std::move(found)).first->second;
+  }
+
   Documents& _docs;
   Reporter& _report;
+  MonotonicArena& _arena;
   std::vector<std::string> _stack;  // template files being expanded, outermost first
   std::unordered_set<std::string> _failedIds;
+  std::unordered_map<std::string, TemplatePath> _templatePaths;
+  std::string _scratch;  // a full id being put together
 };
 
-void AssignPaths(ObjectDesc& d, const std::string& parentPath) {
-  // Written into the path the expansion gave, whose room usually fits.
-  d.path.assign(parentPath);
-  if (!parentPath.empty()) d.path += '/';
-  d.path += d.name;
-  for (auto& c : d.children) AssignPaths(c, d.path);
+// Overrides may have renamed objects after their paths were given: each path is made again from its
+// parent's, and kept when it reads the same (as it nearly always does).
+void AssignPaths(ObjectDesc& d, std::string_view parentPath, MonotonicArena& arena) {
+  const bool same = parentPath.empty() ? d.path == d.name
+                                       : d.path.size() == parentPath.size() + 1 + d.name.size() &&
+                                             d.path.substr(0, parentPath.size()) == parentPath && d.path[parentPath.size()] == '/' &&
+                                             d.path.substr(parentPath.size() + 1) == d.name;
+  if (!same) d.path = parentPath.empty() ? arena.Copy(d.name) : arena.Join({parentPath, "/", d.name});
+  for (auto& c : d.children) AssignPaths(c, d.path, arena);
 }
 
 void CheckIds(const ObjectDesc& d, std::unordered_map<std::string_view, const Where*>& seen, Reporter& report) {
-  auto check = [&](const std::string& id, const Where& w, const std::string& component) {
+  auto check = [&](std::string_view id, const Where& w, std::string_view component) {
     if (id.empty()) return;
     auto [it, fresh] = seen.emplace(id, &w);
     if (!fresh)
@@ -380,17 +410,20 @@ void CheckIds(const ObjectDesc& d, std::unordered_map<std::string_view, const Wh
 
 }  // namespace
 
+Expansion::Expansion() : _arena(std::make_unique<MonotonicArena>()), _roots(_arena->Make<ObjectDescs>(ArenaAllocator<ObjectDesc>(*_arena))) {}
+
 Expansion ExpandFile(Documents& docs, Reporter& report, const JsonDocument& doc, const std::string& absPath, bool templateFile) {
-  Expander expand(docs, report);
   Expansion out;
+  Expander expand(docs, report, out.Arena());
+  ObjectDescs& roots = out.Roots();
   if (templateFile) {
-    if (auto d = expand.TemplateFile(doc, absPath)) out.roots.push_back(std::move(*d));
+    if (auto d = expand.TemplateFile(doc, absPath)) roots.push_back(std::move(*d));
   } else {
-    out.roots = expand.Scene(doc);
+    expand.Scene(doc, roots);
   }
   std::unordered_map<std::string_view, const Where*> seen;
-  for (auto& d : out.roots) {
-    AssignPaths(d, "");
+  for (auto& d : roots) {
+    AssignPaths(d, "", out.Arena());
     CheckIds(d, seen, report);
   }
   out.failedIds = expand.FailedIds();

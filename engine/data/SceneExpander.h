@@ -27,10 +27,18 @@ class Documents {
 };
 
 /// The description trees of one file, and the ids of objects that failed to expand (references to
-/// them are not reported again).
-struct Expansion {
-  std::vector<ObjectDesc> roots;
+/// them are not reported again). The trees live in the expansion's arena and go with it at once.
+class Expansion {
+ public:
+  Expansion();
+  MonotonicArena& Arena() { return *_arena; }
+  ObjectDescs& Roots() { return *_roots; }
+  const ObjectDescs& Roots() const { return *_roots; }
   std::unordered_set<std::string> failedIds;
+
+ private:
+  std::unique_ptr<MonotonicArena> _arena;
+  ObjectDescs* _roots;  // made in the arena
 };
 
 /// Expands `doc`, a scene file or (with `templateFile`) the template file at `absPath`, reporting
