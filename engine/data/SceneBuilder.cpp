@@ -40,29 +40,22 @@ namespace {
 
 // Creates objects and components (pass 1), then reads fields and resolves references (pass 2).
 class Builder final : public FieldLoadContext {
+  // What was made for each id of the build, by its entry in the id table. An id given twice (which
+  // fails the build) names the last object and the last component made with it.
+  struct Made {
+    GameObject* object = nullptr;
+    Component* component = nullptr;
+    bool componentFailed = false;  // a component with this id has a type nobody registered
+  };
+
  public:
   // `top` is the file being built: problems that file made are reported at its lines.
-  Builder(Engine& engine, const BuildRequest& request, const JsonDocument& top, Reporter& report,
-          const std::unordered_set<std::string>& failedIds)
-      : _engine(engine), _request(request), _top(top), _report(report), _failedIds(failedIds) {}
+  Builder(Engine& engine, const BuildRequest& request, const JsonDocument& top, Reporter& report, const Expansion& expansion)
+      : _engine(engine), _request(request), _top(top), _report(report), _failedIds(expansion.failedIds), _ids(expansion.ids),
+        _made(expansion.ids.Size()) {}
 
-  // Makes room for every object and component of `descs` at once, so the look-up tables of a large
-  // scene are not rebuilt again and again while it is created.
-  void Reserve(const ObjectDescs& descs) {
-    std::size_t objects = 0, components = 0;
-    std::vector<const ObjectDesc*> stack;
-    for (auto& d : descs) stack.push_back(&d);
-    while (!stack.empty()) {
-      const ObjectDesc* d = stack.back();
-      stack.pop_back();
-      ++objects;
-      components += d->components.size();
-      for (auto& c : d->children) stack.push_back(&c);
-    }
-    _objects.reserve(objects);
-    _components.reserve(components);
-    _created.reserve(components);
-  }
+  // Makes room for every component of the build at once.
+  void Reserve(std::size_t components) { _created.reserve(components); }
 
   GameObject& Create(const ObjectDesc& d, GameObject* parent) {
     GameObject* go;
@@ -81,7 +74,7 @@ class Builder final : public FieldLoadContext {
     go->SetTag(std::string(d.tag));
     go->SetLayer(d.layer);
     go->GetTransform().SetLocal(d.position, EulerZXY(d.rotation), d.scale);
-    if (!d.fullId.empty()) _objects[d.fullId] = go;
+    if (d.idEntry != IdTable::kNone) _made[d.idEntry].object = go;
     const ComponentRegistry& registry = _engine.GetRegistry();
     for (const ComponentDesc& cd : d.components) {
       const ComponentType* type = registry.Find(cd.type);
@@ -89,12 +82,12 @@ class Builder final : public FieldLoadContext {
         _report.Add(cd.where, d.path, cd.type, "",
                     cd.type == "Transform" ? "the transform is set by the object's \"transform\" key, not as a component"
                                            : "unknown component type " + Quoted(cd.type));
-        _failedComponents.emplace(cd.fullId);
+        if (cd.idEntry != IdTable::kNone) _made[cd.idEntry].componentFailed = true;
         continue;
       }
       Component& c = go->AttachComponent(type->create());
       _created.emplace_back(&cd, &c);
-      if (!cd.fullId.empty()) _components[cd.fullId] = &c;
+      if (cd.idEntry != IdTable::kNone) _made[cd.idEntry].component = &c;
       if (!cd.enabled) {
         if (auto* b = dynamic_cast<Behaviour*>(&c)) b->SetEnabled(false);
         else _report.Add(cd.where, d.path, cd.type, "", "enabled: this component has no enabled switch");
@@ -211,8 +204,9 @@ class Builder final : public FieldLoadContext {
     if (value.size() != 1) throw FieldError("an object reference is {\"ref\": id} with nothing else");
     std::string id = RefId(value);
     std::string full = _scope->Resolve(id);
-    if (auto it = _objects.find(full); it != _objects.end()) return it->second;
-    if (_components.count(full)) throw FieldError(Quoted(id) + " is a component id; this field holds an object");
+    const Made& made = MadeFor(full);
+    if (made.object) return made.object;
+    if (made.component) throw FieldError(Quoted(id) + " is a component id; this field holds an object");
     if (_failedIds.count(full)) throw AlreadyReported{};
     throw FieldError("dangling reference: no object with id " + Quoted(id));
   }
@@ -238,17 +232,17 @@ class Builder final : public FieldLoadContext {
     } else {
       std::string id = RefId(value);
       std::string full = _scope->Resolve(id);
-      if (auto it = _components.find(full); it != _components.end()) {
-        Component* c = it->second;
+      const Made& made = MadeFor(full);
+      if (made.component) {
+        Component* c = made.component;
         const ComponentType* ct = _engine.GetRegistry().Find(*c);
         if (named && ct && ct->name != *named) throw FieldError("component " + Quoted(id) + " is a " + ct->name + ", not a " + *named);
         if (!accepts(*c)) throw FieldError("component " + Quoted(id) + " is a " + (ct ? ct->name : "component") + "; this field holds a " + wanted);
         return c;
       }
-      if (_failedComponents.count(full) || _failedIds.count(full)) throw AlreadyReported{};
-      auto ot = _objects.find(full);
-      if (ot == _objects.end()) throw FieldError("dangling reference: no object or component with id " + Quoted(id));
-      object = ot->second;
+      if (made.componentFailed || _failedIds.count(full)) throw AlreadyReported{};
+      if (!made.object) throw FieldError("dangling reference: no object or component with id " + Quoted(id));
+      object = made.object;
       what = "object " + Quoted(id);
     }
     if (named) {
@@ -358,10 +352,15 @@ class Builder final : public FieldLoadContext {
   Reporter& _report;
   const std::unordered_set<std::string>& _failedIds;
   const Scope* _scope = nullptr;
-  // Keyed by the descriptions' own ids, which outlive the builder.
-  std::unordered_map<std::string_view, GameObject*> _objects;
-  std::unordered_map<std::string_view, Component*> _components;
-  std::unordered_set<std::string> _failedComponents;
+  const IdTable& _ids;
+  std::vector<Made> _made;
+
+  const Made& MadeFor(const std::string& fullId) const {
+    static const Made kNothing;
+    const std::uint32_t entry = _ids.Find(fullId);
+    return entry == IdTable::kNone ? kNothing : _made[entry];
+  }
+
   std::unordered_set<std::string> _failedTemplates;
   std::vector<std::pair<const ComponentDesc*, Component*>> _created;  // in the order Create made them
   std::size_t _fillCursor = 0;
@@ -382,8 +381,8 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
   const Expansion expansion = ExpandFile(docs, report, *doc, abs, request.templateFile);
   const ObjectDescs& descs = expansion.Roots();
 
-  Builder builder(engine, request, *doc, report, expansion.failedIds);
-  builder.Reserve(descs);
+  Builder builder(engine, request, *doc, report, expansion);
+  builder.Reserve(expansion.componentCount);
   for (auto& d : descs) roots.push_back(&builder.Create(d, nullptr));
   for (auto& d : descs) builder.Fill(d);
   if (request.runDataChecks && errors.size() == before) builder.RunDataChecks(descs);

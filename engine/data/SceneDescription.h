@@ -2,6 +2,7 @@
 // Internal to engine/data: a scene or template file as the expander reads it and the builder builds
 // it. A description tree holds every object and component with its values still as JSON, each with
 // its place in a file, so a problem found later is reported where it was written.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,6 +64,7 @@ struct ComponentDesc {
   explicit ComponentDesc(MonotonicArena& arena) : fields(ArenaAllocator<std::pair<std::string_view, FieldValue>>(arena)) {}
   std::string_view type;
   std::string_view fullId;
+  std::uint32_t idEntry = ~std::uint32_t(0);  // the full id's entry in the build's id table
   bool enabled = true;
   Where where;
   ArenaVector<std::pair<std::string_view, FieldValue>> fields;
@@ -72,6 +74,7 @@ struct ObjectDesc {
   explicit ObjectDesc(MonotonicArena& arena)
       : components(ArenaAllocator<ComponentDesc>(arena)), children(ArenaAllocator<ObjectDesc>(arena)) {}
   std::string_view fullId;
+  std::uint32_t idEntry = ~std::uint32_t(0);  // the full id's entry in the build's id table
   std::string_view name;
   std::string_view tag = "Untagged";
   int layer = 0;

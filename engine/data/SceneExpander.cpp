@@ -85,6 +85,10 @@ class Expander {
   }
 
   const std::unordered_set<std::string>& FailedIds() const { return _failedIds; }
+  /// Full ids given so far (an upper bound on the ids the expansion holds).
+  std::size_t IdCount() const { return _idCount; }
+  /// Components described so far.
+  std::size_t ComponentCount() const { return _componentCount; }
 
  private:
   const Json* TemplateRoot(const JsonDocument& doc) {
@@ -153,6 +157,7 @@ class Expander {
       return std::nullopt;
     }
     ComponentDesc c(_arena);
+    ++_componentCount;
     c.type = j["type"].get_ref<const std::string&>();
     c.where = w;
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -357,6 +362,7 @@ class Expander {
   }
 
   std::string_view FullId(const Scope& scope, std::string_view id) {
+    ++_idCount;
     scope.Resolve(id, _scratch);
     return _arena.Copy(_scratch);
   }
@@ -382,6 +388,8 @@ class Expander {
   std::unordered_set<std::string> _failedIds;
   std::unordered_map<std::string, TemplatePath> _templatePaths;
   std::string _scratch;  // a full id being put together
+  std::size_t _idCount = 0;
+  std::size_t _componentCount = 0;
 };
 
 // Overrides may have renamed objects after their paths were given: each path is made again from its
@@ -395,17 +403,22 @@ void AssignPaths(ObjectDesc& d, std::string_view parentPath, MonotonicArena& are
   for (auto& c : d.children) AssignPaths(c, d.path, arena);
 }
 
-void CheckIds(const ObjectDesc& d, std::unordered_map<std::string_view, const Where*>& seen, Reporter& report) {
+// Enters every id in the table, reporting those used twice.
+void CheckIds(ObjectDesc& d, IdTable& ids, Reporter& report) {
   auto check = [&](std::string_view id, const Where& w, std::string_view component) {
-    if (id.empty()) return;
-    auto [it, fresh] = seen.emplace(id, &w);
-    if (!fresh)
-      report.Add(w, d.path, component, "", "duplicate id " + Quoted(id) + " (first used in " + it->second->doc->displayPath + " line " +
-                                               std::to_string(it->second->doc->LineOf(it->second->value)) + ")");
+    if (id.empty()) return IdTable::kNone;
+    bool fresh = false;
+    const std::uint32_t entry = ids.Add(id, &w, fresh);
+    if (!fresh) {
+      const Where& first = *ids[entry].first;
+      report.Add(w, d.path, component, "", "duplicate id " + Quoted(id) + " (first used in " + first.doc->displayPath + " line " +
+                                               std::to_string(first.doc->LineOf(first.value)) + ")");
+    }
+    return entry;
   };
-  check(d.fullId, d.where, "");
-  for (auto& c : d.components) check(c.fullId, c.where, c.type);
-  for (auto& c : d.children) CheckIds(c, seen, report);
+  d.idEntry = check(d.fullId, d.where, "");
+  for (auto& c : d.components) c.idEntry = check(c.fullId, c.where, c.type);
+  for (auto& c : d.children) CheckIds(c, ids, report);
 }
 
 }  // namespace
@@ -421,12 +434,13 @@ Expansion ExpandFile(Documents& docs, Reporter& report, const JsonDocument& doc,
   } else {
     expand.Scene(doc, roots);
   }
-  std::unordered_map<std::string_view, const Where*> seen;
+  out.ids.Reserve(expand.IdCount());
   for (auto& d : roots) {
     AssignPaths(d, "", out.Arena());
-    CheckIds(d, seen, report);
+    CheckIds(d, out.ids, report);
   }
   out.failedIds = expand.FailedIds();
+  out.componentCount = expand.ComponentCount();
   return out;
 }
 

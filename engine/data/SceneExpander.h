@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "engine/data/IdTable.h"
 #include "engine/data/SceneDescription.h"
 
 namespace engine::detail {
@@ -27,7 +28,8 @@ class Documents {
 };
 
 /// The description trees of one file, and the ids of objects that failed to expand (references to
-/// them are not reported again). The trees live in the expansion's arena and go with it at once.
+/// them are not reported again). The trees live in the expansion's arena and go with it at once; every
+/// id in them has an entry in `ids`, which each description's `idEntry` names.
 class Expansion {
  public:
   Expansion();
@@ -35,6 +37,8 @@ class Expansion {
   ObjectDescs& Roots() { return *_roots; }
   const ObjectDescs& Roots() const { return *_roots; }
   std::unordered_set<std::string> failedIds;
+  IdTable ids;
+  std::size_t componentCount = 0;  // components described (some may be dropped later by a failed instance)
 
  private:
   std::unique_ptr<MonotonicArena> _arena;
