@@ -50,12 +50,19 @@ class Builder final : public FieldLoadContext {
 
  public:
   // `top` is the file being built: problems that file made are reported at its lines.
-  Builder(Engine& engine, const BuildRequest& request, const JsonDocument& top, Reporter& report, const Expansion& expansion)
-      : _engine(engine), _request(request), _top(top), _report(report), _failedIds(expansion.failedIds), _ids(expansion.ids),
-        _made(expansion.ids.Size()) {}
+  // `expansion` is still being filled while roots are created; its ids and failed ids are complete
+  // once the last root is.
+  Builder(Engine& engine, const BuildRequest& request, const JsonDocument& top, const Expansion& expansion)
+      : _engine(engine), _request(request), _top(top), _failedIds(expansion.failedIds), _ids(expansion.ids) {}
 
-  // Makes room for every component of the build at once.
-  void Reserve(std::size_t components) { _created.reserve(components); }
+  /// Problems go to `report` from here on.
+  void ReportTo(Reporter& report) { _report = &report; }
+
+  /// Creates a root and everything under it (fields are read later, by Fill).
+  GameObject& CreateRoot(const ObjectDesc& d) {
+    _made.resize(_ids.Size());
+    return Create(d, nullptr);
+  }
 
   GameObject& Create(const ObjectDesc& d, GameObject* parent) {
     GameObject* go;
@@ -79,7 +86,7 @@ class Builder final : public FieldLoadContext {
     for (const ComponentDesc& cd : d.components) {
       const ComponentType* type = registry.Find(cd.type);
       if (!type) {
-        _report.Add(cd.where, d.path, cd.type, "",
+        _report->Add(cd.where, d.path, cd.type, "",
                     cd.type == "Transform" ? "the transform is set by the object's \"transform\" key, not as a component"
                                            : "unknown component type " + Quoted(cd.type));
         if (cd.idEntry != IdTable::kNone) _made[cd.idEntry].componentFailed = true;
@@ -90,7 +97,7 @@ class Builder final : public FieldLoadContext {
       if (cd.idEntry != IdTable::kNone) _made[cd.idEntry].component = &c;
       if (!cd.enabled) {
         if (auto* b = dynamic_cast<Behaviour*>(&c)) b->SetEnabled(false);
-        else _report.Add(cd.where, d.path, cd.type, "", "enabled: this component has no enabled switch");
+        else _report->Add(cd.where, d.path, cd.type, "", "enabled: this component has no enabled switch");
       }
     }
     for (const ObjectDesc& child : d.children) Create(child, go);
@@ -111,7 +118,7 @@ class Builder final : public FieldLoadContext {
         if (!field) {
           std::string known;
           for (auto& f : type.fields) known += (known.empty() ? "" : ", ") + f.name;
-          _report.Add(value.where, d.path, cd.type, name,
+          _report->Add(value.where, d.path, cd.type, name,
                       "unknown field" + (known.empty() ? " (" + std::string(cd.type) + " has no fields)" : " (" + std::string(cd.type) + " has: " + known + ")"));
           continue;
         }
@@ -120,10 +127,10 @@ class Builder final : public FieldLoadContext {
           field->load(c, ToFieldValue(*value.value), *this);
           CheckOperations(*value.value, "", d, cd, name, value);
         } catch (const FieldError& e) {
-          _report.Add(value.where, d.path, cd.type, name, e.what());
+          _report->Add(value.where, d.path, cd.type, name, e.what());
         } catch (const AlreadyReported&) {
         } catch (const std::exception& e) {
-          _report.Add(value.where, d.path, cd.type, name, e.what());
+          _report->Add(value.where, d.path, cd.type, name, e.what());
         }
       }
       // An empty value is reported where it was written (an instance's override, say); a value never
@@ -133,8 +140,8 @@ class Builder final : public FieldLoadContext {
         for (const FieldInfo& f : type.fields) {
           if (!f.required) continue;
           const auto written = std::find_if(cd.fields.begin(), cd.fields.end(), [&](auto& v) { return v.first == f.name; });
-          if (written == cd.fields.end()) _report.Add(PlaceInTop(cd.where, place), d.path, cd.type, f.name, "required field is not set");
-          else if (!f.isSet(c)) _report.Add(written->second.where, d.path, cd.type, f.name, "required field is empty");
+          if (written == cd.fields.end()) _report->Add(PlaceInTop(cd.where, place), d.path, cd.type, f.name, "required field is not set");
+          else if (!f.isSet(c)) _report->Add(written->second.where, d.path, cd.type, f.name, "required field is empty");
         }
     }
     for (const ObjectDesc& child : d.children) Fill(child, place);
@@ -166,7 +173,7 @@ class Builder final : public FieldLoadContext {
       bool SceneHas(std::string_view type) const override { return types->count(type) > 0; }
       bool SceneHasTag(std::string_view tag) const override { return tags->count(tag) > 0; }
     } check;
-    check.report = &_report;
+    check.report = _report;
     check.inScene = !_request.templateFile;
     check.types = &types;
     check.tags = &tags;
@@ -310,7 +317,7 @@ class Builder final : public FieldLoadContext {
         for (auto& [opName, call] : type->operations) known += (known.empty() ? "" : ", ") + opName;
         message += type->name + " has no operation " + Quoted(op) + (known.empty() ? " (it has none)" : " (it has: " + known + ")");
       }
-      _report.Add(fv.where, d.path, cd.type, field, message);
+      _report->Add(fv.where, d.path, cd.type, field, message);
       return;
     }
     for (auto it = v.begin(); it != v.end(); ++it) CheckOperations(it.value(), at + it.key() + ": ", d, cd, field, fv);
@@ -339,7 +346,7 @@ class Builder final : public FieldLoadContext {
     std::vector<SceneLoadError> errors;
     GameObject* t = TemplateLibrary::Of(_engine).TryLoad(abs, _request.assetRoot, errors);
     if (!t) {
-      for (auto& e : errors) _report.All().push_back(e);
+      for (auto& e : errors) _report->All().push_back(e);
       _failedTemplates.insert(abs);
       throw FieldError("template " + Quoted(file) + " could not be loaded");
     }
@@ -349,7 +356,7 @@ class Builder final : public FieldLoadContext {
   Engine& _engine;
   const BuildRequest& _request;
   const JsonDocument& _top;
-  Reporter& _report;
+  Reporter* _report = nullptr;
   const std::unordered_set<std::string>& _failedIds;
   const Scope* _scope = nullptr;
   const IdTable& _ids;
@@ -378,12 +385,19 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
   std::string abs = ResolveAssetPath(request.path, "");
   const JsonDocument* doc = docs.Get(abs);
   if (!doc) return false;
-  const Expansion expansion = ExpandFile(docs, report, *doc, abs, request.templateFile);
+  // Each root is created as soon as it is expanded. Problems keep the order of the steps: every
+  // expansion problem, then duplicate ids, then what creating found, then what reading fields found.
+  std::vector<SceneLoadError> idErrors, createErrors;
+  Reporter idReport(idErrors), createReport(createErrors);
+  Expansion expansion;
+  Builder builder(engine, request, *doc, expansion);
+  builder.ReportTo(createReport);
+  ExpandFile(expansion, docs, report, idReport, *doc, abs, request.templateFile,
+             [&](const ObjectDesc& d) { roots.push_back(&builder.CreateRoot(d)); });
+  errors.insert(errors.end(), idErrors.begin(), idErrors.end());
+  errors.insert(errors.end(), createErrors.begin(), createErrors.end());
+  builder.ReportTo(report);
   const ObjectDescs& descs = expansion.Roots();
-
-  Builder builder(engine, request, *doc, report, expansion);
-  builder.Reserve(expansion.componentCount);
-  for (auto& d : descs) roots.push_back(&builder.Create(d, nullptr));
   for (auto& d : descs) builder.Fill(d);
   if (request.runDataChecks && errors.size() == before) builder.RunDataChecks(descs);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <optional>
+#include <functional>
 #include <set>
 #include <unordered_map>
 
@@ -51,9 +52,12 @@ std::string KeyList(const std::set<std::string, std::less<>>& keys) {
 // Reads files into description trees, expanding template instances and applying their overrides.
 class Expander {
  public:
-  Expander(Documents& docs, Reporter& report, MonotonicArena& arena) : _docs(docs), _report(report), _arena(arena) {}
+  Expander(Documents& docs, Reporter& report, MonotonicArena& arena, std::unordered_set<std::string>& failedIds)
+      : _docs(docs), _report(report), _arena(arena), _failedIds(failedIds) {}
 
-  void Scene(const JsonDocument& doc, ObjectDescs& out) {
+  /// Expands the scene's objects into `out` (room for all of them is made first, so a root handed to
+  /// `onRoot` keeps its place), handing each to `onRoot` as soon as it is expanded.
+  void Scene(const JsonDocument& doc, ObjectDescs& out, const std::function<void(ObjectDesc&)>& onRoot) {
     const Json& j = doc.root;
     Where w{&doc, &j};
     if (!j.is_object()) {
@@ -71,7 +75,10 @@ class Expander {
     const Json& objects = j["objects"];
     out.reserve(objects.size());
     for (std::size_t i = 0; i < objects.size(); ++i)
-      if (auto d = Object(doc, objects[i], scope, "", nullptr)) out.push_back(std::move(*d));
+      if (auto d = Object(doc, objects[i], scope, "", nullptr)) {
+        out.push_back(std::move(*d));
+        onRoot(out.back());
+      }
   }
 
   std::optional<ObjectDesc> TemplateFile(const JsonDocument& doc, const std::string& absPath) {
@@ -84,11 +91,9 @@ class Expander {
     return d;
   }
 
-  const std::unordered_set<std::string>& FailedIds() const { return _failedIds; }
   /// Full ids given so far (an upper bound on the ids the expansion holds).
   std::size_t IdCount() const { return _idCount; }
-  /// Components described so far.
-  std::size_t ComponentCount() const { return _componentCount; }
+
 
  private:
   const Json* TemplateRoot(const JsonDocument& doc) {
@@ -157,7 +162,6 @@ class Expander {
       return std::nullopt;
     }
     ComponentDesc c(_arena);
-    ++_componentCount;
     c.type = j["type"].get_ref<const std::string&>();
     c.where = w;
     for (auto it = j.begin(); it != j.end(); ++it)
@@ -385,11 +389,10 @@ class Expander {
   Reporter& _report;
   MonotonicArena& _arena;
   std::vector<std::string> _stack;  // template files being expanded, outermost first
-  std::unordered_set<std::string> _failedIds;
+  std::unordered_set<std::string>& _failedIds;
   std::unordered_map<std::string, TemplatePath> _templatePaths;
   std::string _scratch;  // a full id being put together
   std::size_t _idCount = 0;
-  std::size_t _componentCount = 0;
 };
 
 // Overrides may have renamed objects after their paths were given: each path is made again from its
@@ -425,23 +428,24 @@ void CheckIds(ObjectDesc& d, IdTable& ids, Reporter& report) {
 
 Expansion::Expansion() : _arena(std::make_unique<MonotonicArena>()), _roots(_arena->Make<ObjectDescs>(ArenaAllocator<ObjectDesc>(*_arena))) {}
 
-Expansion ExpandFile(Documents& docs, Reporter& report, const JsonDocument& doc, const std::string& absPath, bool templateFile) {
-  Expansion out;
-  Expander expand(docs, report, out.Arena());
+void ExpandFile(Expansion& out, Documents& docs, Reporter& report, Reporter& idReport, const JsonDocument& doc,
+                const std::string& absPath, bool templateFile, const std::function<void(const ObjectDesc&)>& onRoot) {
+  Expander expand(docs, report, out.Arena(), out.failedIds);
   ObjectDescs& roots = out.Roots();
-  if (templateFile) {
-    if (auto d = expand.TemplateFile(doc, absPath)) roots.push_back(std::move(*d));
-  } else {
-    expand.Scene(doc, roots);
-  }
-  out.ids.Reserve(expand.IdCount());
-  for (auto& d : roots) {
+  auto finish = [&](ObjectDesc& d) {
     AssignPaths(d, "", out.Arena());
-    CheckIds(d, out.ids, report);
+    out.ids.Reserve(expand.IdCount());
+    CheckIds(d, out.ids, idReport);
+    onRoot(d);
+  };
+  if (templateFile) {
+    if (auto d = expand.TemplateFile(doc, absPath)) {
+      roots.push_back(std::move(*d));
+      finish(roots.back());
+    }
+  } else {
+    expand.Scene(doc, roots, finish);
   }
-  out.failedIds = expand.FailedIds();
-  out.componentCount = expand.ComponentCount();
-  return out;
 }
 
 }  // namespace engine::detail

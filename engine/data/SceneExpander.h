@@ -2,6 +2,7 @@
 // Internal to engine/data: reads a scene or template file into description trees, parsing every file
 // it needs once, expanding template instances and applying their overrides, then naming each object's
 // path and checking that ids are unique. Creating objects from the trees is the builder's work.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -38,15 +39,17 @@ class Expansion {
   const ObjectDescs& Roots() const { return *_roots; }
   std::unordered_set<std::string> failedIds;
   IdTable ids;
-  std::size_t componentCount = 0;  // components described (some may be dropped later by a failed instance)
 
  private:
   std::unique_ptr<MonotonicArena> _arena;
   ObjectDescs* _roots;  // made in the arena
 };
 
-/// Expands `doc`, a scene file or (with `templateFile`) the template file at `absPath`, reporting
-/// every problem to `report`.
-Expansion ExpandFile(Documents& docs, Reporter& report, const JsonDocument& doc, const std::string& absPath, bool templateFile);
+/// Expands `doc`, a scene file or (with `templateFile`) the template file at `absPath`, into `out`,
+/// reporting every problem to `report` except duplicate ids, which go to `idReport`. Each root is handed
+/// to `onRoot` as soon as it is expanded, its paths named and its ids entered, while its description is
+/// still fresh in memory.
+void ExpandFile(Expansion& out, Documents& docs, Reporter& report, Reporter& idReport, const JsonDocument& doc,
+                const std::string& absPath, bool templateFile, const std::function<void(const ObjectDesc&)>& onRoot);
 
 }  // namespace engine::detail

@@ -150,6 +150,45 @@ TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {
   std::filesystem::remove_all(dir);
 }
 
+// A file with problems of every step, spread over two roots: they are listed step by step (reading
+// the file, ids, creating components, reading fields), each step in file order, whichever root holds them.
+TEST(SceneLoadErrors, ProblemsAreListedStepByStepWhateverRootHoldsThem) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mowball_problem_order").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  const std::string path = dir + "/order.json";
+  std::ofstream(path) << R"({"objects": [
+  {"id": "a", "name": "First", "components": [{"type": "Probe", "fields": {"count": "many"}}, {"type": "Nope"}]},
+  {"id": "b", "name": "Second", "layer": 40, "children": [{"id": "a", "name": "Again"}]},
+  {"id": "c", "name": "Third", "components": [{"type": "Gone"}], "colour": 1}
+]})";
+  Engine engine;
+  RegisterTestComponents(engine.GetRegistry());
+  Scene& scene = engine.GetScenes().CreateScene("target");
+  std::vector<std::string> got;
+  try {
+    LoadSceneFile(engine, scene, path);
+    ADD_FAILURE() << "loaded without an error";
+  } catch (const SceneLoadException& e) {
+    for (auto& error : e.Errors()) got.push_back(error.ToString());
+  }
+  const std::vector<std::string> expected = {
+      "order.json:3: Second: layer: expected an int from 0 to 31",
+      "order.json:4: Third: unknown key 'colour' (an object has: active, children, components, id, layer, name, tag, transform, or instance)",
+      "order.json:3: Second/Again: duplicate id 'a' (first used in order.json line 2)",
+      "order.json:2: First: Nope: unknown component type 'Nope'",
+      "order.json:4: Third: Gone: unknown component type 'Gone'",
+      "order.json:2: First: Probe.count: expected an int, got string",
+  };
+  std::string all;
+  for (auto& line : got) all += line + "\n";
+  ASSERT_EQ(got.size(), expected.size()) << all;
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NE(got[i].find(expected[i]), std::string::npos) << i << ": " << got[i];
+  EXPECT_TRUE(scene.Roots().empty());
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+  std::filesystem::remove_all(dir);
+}
+
 // Two templates that name each other through fields, one of them broken: the sound one must not stay
 // behind holding an empty reference to the broken one.
 TEST(SceneLoadErrors, ATemplateThatFailsTakesTheTemplatesLoadedForItAlong) {
