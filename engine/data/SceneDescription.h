@@ -3,7 +3,6 @@
 // it. A description tree holds every object and component with its values still as JSON, each with
 // its place in a file, so a problem found later is reported where it was written.
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>

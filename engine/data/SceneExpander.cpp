@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <set>
 #include <unordered_map>
 
@@ -93,7 +93,6 @@ class Expander {
 
   /// Full ids given so far (an upper bound on the ids the expansion holds).
   std::size_t IdCount() const { return _idCount; }
-
 
  private:
   const Json* TemplateRoot(const JsonDocument& doc) {

@@ -1,7 +1,8 @@
 #pragma once
 // Internal to engine/data: reads a scene or template file into description trees, parsing every file
 // it needs once, expanding template instances and applying their overrides, then naming each object's
-// path and checking that ids are unique. Creating objects from the trees is the builder's work.
+// path and checking that ids are unique, one root at a time. Creating objects from the trees is the
+// builder's work, which it does for each root as soon as the root is expanded.
 #include <functional>
 #include <map>
 #include <memory>
