@@ -23,12 +23,6 @@ class IdTable {
     const Where* first;  // where the id was first written
   };
 
-  /// Makes room for `count` ids without growing.
-  void Reserve(std::size_t count) {
-    _entries.reserve(count);
-    if (count * 4 > _slots.size() * 3) Rehash(count);
-  }
-
   /// The entry of `id`, added (first written at `where`) if it is new; `fresh` tells which.
   std::uint32_t Add(std::string_view id, const Where* where, bool& fresh) {
     if ((_entries.size() + 1) * 4 > _slots.size() * 3) Rehash(_entries.size() + 1);
@@ -75,7 +69,7 @@ class IdTable {
   static std::uint64_t Hash(std::string_view id) { return std::hash<std::string_view>()(id); }
   static std::uint32_t Tag(std::uint64_t hash) { return std::uint32_t(hash >> 32); }
 
-  // Room for at least `count` entries at a load of three quarters at most.
+  // Room for at least `count` entries at a load of three quarters at most. The table grows by doubling.
   void Rehash(std::size_t count) {
     std::size_t size = 16;
     while (count * 4 > size * 3) size *= 2;

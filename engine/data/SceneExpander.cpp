@@ -91,9 +91,6 @@ class Expander {
     return d;
   }
 
-  /// Full ids given so far (an upper bound on the ids the expansion holds).
-  std::size_t IdCount() const { return _idCount; }
-
  private:
   const Json* TemplateRoot(const JsonDocument& doc) {
     const Json& j = doc.root;
@@ -365,7 +362,6 @@ class Expander {
   }
 
   std::string_view FullId(const Scope& scope, std::string_view id) {
-    ++_idCount;
     scope.Resolve(id, _scratch);
     return _arena.Copy(_scratch);
   }
@@ -391,7 +387,6 @@ class Expander {
   std::unordered_set<std::string>& _failedIds;
   std::unordered_map<std::string, TemplatePath> _templatePaths;
   std::string _scratch;  // a full id being put together
-  std::size_t _idCount = 0;
 };
 
 // Overrides may have renamed objects after their paths were given: each path is made again from its
@@ -433,7 +428,6 @@ void ExpandFile(Expansion& out, Documents& docs, Reporter& report, Reporter& idR
   ObjectDescs& roots = out.Roots();
   auto finish = [&](ObjectDesc& d) {
     AssignPaths(d, "", out.Arena());
-    out.ids.Reserve(expand.IdCount());
     CheckIds(d, out.ids, idReport);
     onRoot(d);
   };
