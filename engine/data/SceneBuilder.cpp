@@ -38,7 +38,7 @@ std::string DisplayPath(const std::string& absPath, const std::string& assetRoot
 
 namespace {
 
-// Creates objects and components (pass 1), then reads fields and resolves references (pass 2).
+// Creates objects and components, then reads fields and resolves references, root by root.
 class Builder final : public FieldLoadContext {
   // What was made for each id of the build, by its entry in the id table. An id given twice (which
   // fails the build) names the last object and the last component made with it.
@@ -58,10 +58,45 @@ class Builder final : public FieldLoadContext {
   /// Problems go to `report` from here on.
   void ReportTo(Reporter& report) { _report = &report; }
 
-  /// Creates a root and everything under it (fields are read later, by Fill).
+  /// Creates a root and everything under it (fields are read by FillNewRoot or FillTheRest).
   GameObject& CreateRoot(const ObjectDesc& d) {
     _made.resize(_ids.Size());
+    _roots.push_back(RootFill{&d, _created.size(), false, {}});
     return Create(d, nullptr);
+  }
+
+  /// Reads the fields of the root created last, while it is fresh in memory, unless a field names an
+  /// id the file has not reached yet: then what was read is dropped and the root waits for FillTheRest.
+  void FillNewRoot() {
+    RootFill& root = _roots.back();
+    const std::unordered_set<std::string> failedTemplatesBefore = _failedTemplates;
+    try {
+      FillRoot(root);
+    } catch (const NotYetKnown&) {
+      root.errors.clear();
+      root.filled = false;
+      _failedTemplates = failedTemplatesBefore;
+    }
+  }
+
+  /// Once every root is expanded and created: reads the roots that waited, and hands over the
+  /// problems in file order. A file with problems anywhere is read again from its first root, as
+  /// if nothing had been read early, so its list of problems is the same whatever the order of its
+  /// roots (a broken template is reported at its first use, say).
+  void FillTheRest(bool problemsSoFar, std::vector<SceneLoadError>& errors) {
+    _allExpanded = true;
+    for (const RootFill& root : _roots) problemsSoFar = problemsSoFar || !root.errors.empty();
+    if (problemsSoFar) {
+      _failedTemplates.clear();
+      for (RootFill& root : _roots) {
+        root.errors.clear();
+        root.filled = false;
+      }
+    }
+    for (RootFill& root : _roots) {
+      if (!root.filled) FillRoot(root);
+      errors.insert(errors.end(), root.errors.begin(), root.errors.end());
+    }
   }
 
   GameObject& Create(const ObjectDesc& d, GameObject* parent) {
@@ -103,8 +138,6 @@ class Builder final : public FieldLoadContext {
     for (const ObjectDesc& child : d.children) Create(child, go);
     return *go;
   }
-
-  void Fill(const ObjectDesc& d) { Fill(d, d.where); }
 
   void Fill(const ObjectDesc& d, const Where& parentPlace) {
     const Where& place = PlaceInTop(d.where, parentPlace);
@@ -303,6 +336,8 @@ class Builder final : public FieldLoadContext {
       Component* target = nullptr;
       try {
         target = ResolveComponent(v["target"], typeid(Component), [](const Component&) { return true; });
+      } catch (const NotYetKnown&) {
+        throw;
       } catch (...) {
         return;  // the field's own load has said what is wrong with the target
       }
@@ -362,15 +397,43 @@ class Builder final : public FieldLoadContext {
   const IdTable& _ids;
   std::vector<Made> _made;
 
+  // What was made for `fullId`. While roots are still being expanded, an id not seen yet may belong
+  // to a later root: the root being read early waits (NotYetKnown).
   const Made& MadeFor(const std::string& fullId) const {
     static const Made kNothing;
     const std::uint32_t entry = _ids.Find(fullId);
-    return entry == IdTable::kNone ? kNothing : _made[entry];
+    if (entry != IdTable::kNone) return _made[entry];
+    if (!_allExpanded && !_failedIds.count(fullId)) throw NotYetKnown{};
+    return kNothing;
   }
 
   std::unordered_set<std::string> _failedTemplates;
   std::vector<std::pair<const ComponentDesc*, Component*>> _created;  // in the order Create made them
   std::size_t _fillCursor = 0;
+
+  // Thrown while a root is read early, by a reference to an id the file has not reached yet.
+  struct NotYetKnown {};
+  struct RootFill {
+    const ObjectDesc* desc;
+    std::size_t createdStart;  // its first component's place in _created
+    bool filled = false;
+    std::vector<SceneLoadError> errors;  // what reading its fields found
+  };
+  std::vector<RootFill> _roots;
+  bool _allExpanded = false;
+
+  void FillRoot(RootFill& root) {
+    Reporter report(root.errors);
+    struct Restore {
+      Reporter*& current;
+      Reporter* outer;
+      ~Restore() { current = outer; }
+    } restore{_report, _report};
+    _report = &report;
+    _fillCursor = root.createdStart;
+    Fill(*root.desc, root.desc->where);
+    root.filled = true;
+  }
 };
 
 }  // namespace
@@ -385,20 +448,24 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
   std::string abs = ResolveAssetPath(request.path, "");
   const JsonDocument* doc = docs.Get(abs);
   if (!doc) return false;
-  // Each root is created as soon as it is expanded. Problems keep the order of the steps: every
-  // expansion problem, then duplicate ids, then what creating found, then what reading fields found.
+  // Each root is created, and its fields read, as soon as it is expanded, while its description is
+  // still in the caches (a root naming an object further down is read at the end). Problems keep the
+  // order of the steps: every expansion problem, then duplicate ids, then what creating found, then
+  // what reading fields found, root by root.
   std::vector<SceneLoadError> idErrors, createErrors;
   Reporter idReport(idErrors), createReport(createErrors);
   Expansion expansion;
   Builder builder(engine, request, *doc, expansion);
   builder.ReportTo(createReport);
-  ExpandFile(expansion, docs, report, idReport, *doc, abs, request.templateFile,
-             [&](const ObjectDesc& d) { roots.push_back(&builder.CreateRoot(d)); });
+  ExpandFile(expansion, docs, report, idReport, *doc, abs, request.templateFile, [&](const ObjectDesc& d) {
+    roots.push_back(&builder.CreateRoot(d));
+    builder.FillNewRoot();
+  });
   errors.insert(errors.end(), idErrors.begin(), idErrors.end());
   errors.insert(errors.end(), createErrors.begin(), createErrors.end());
+  builder.FillTheRest(errors.size() > before, errors);
   builder.ReportTo(report);
   const ObjectDescs& descs = expansion.Roots();
-  for (auto& d : descs) builder.Fill(d);
   if (request.runDataChecks && errors.size() == before) builder.RunDataChecks(descs);
 
   if (errors.size() > before) {

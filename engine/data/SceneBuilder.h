@@ -1,7 +1,8 @@
 #pragma once
-// Internal to engine/data: turns a scene or template file into objects. First the expander
-// (SceneExpander.h) parses every file involved and expands template instances into one description
-// tree; then objects and components are created inactive (or as templates), then fields are read;
+// Internal to engine/data: turns a scene or template file into objects. The expander (SceneExpander.h)
+// parses every file involved and expands template instances into description trees, one root at a
+// time; each root's objects and components are created inactive (or as templates) as soon as it is
+// expanded, and its fields read then or, when they name objects further down, once every root is made;
 // any problem undoes all of it.
 #include <functional>
 #include <string>

@@ -189,6 +189,46 @@ TEST(SceneLoadErrors, ProblemsAreListedStepByStepWhateverRootHoldsThem) {
   std::filesystem::remove_all(dir);
 }
 
+// A broken template is reported once, at its first use in the file, also when the root that uses it
+// names an object further down (so its fields cannot all be read as soon as it is made).
+TEST(SceneLoadErrors, ABrokenTemplateIsReportedAtItsFirstUseInTheFile) {
+  std::string dir = (std::filesystem::temp_directory_path() / "mowball_broken_template_uses").string();
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir + "/templates");
+  std::ofstream(dir + "/build.json") << R"({"scenes": []})";
+  std::ofstream(dir + "/templates/broken.json") << R"({"root": {"id": "t", "components": [{"type": "Nope"}]}})";
+  const std::string first =
+      R"({"id": "first", "name": "First", "components": [{"type": "Probe", "fields": {"target": {"ref": "second"}, "prefab": {"template": "templates/broken.json"}}}]})";
+  struct Case {
+    const char* name;
+    std::string second;  // the second root
+  } cases[] = {
+      {"used twice", R"({"id": "second", "name": "Second", "components": [{"type": "Probe", "fields": {"prefab": {"template": "templates/broken.json"}}}]})"},
+      {"used once", R"({"id": "second", "name": "Second"})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ofstream(dir + "/uses.json") << "{\"objects\": [\n  " << first << ",\n  " << c.second << "\n]}";
+    Engine engine;
+    RegisterTestComponents(engine.GetRegistry());
+    Scene& scene = engine.GetScenes().CreateScene("target");
+    std::vector<std::string> got;
+    try {
+      LoadSceneFile(engine, scene, dir + "/uses.json");
+      ADD_FAILURE() << "loaded without an error";
+    } catch (const SceneLoadException& e) {
+      for (auto& error : e.Errors()) got.push_back(error.ToString());
+    }
+    std::string all;
+    for (auto& line : got) all += line + "\n";
+    ASSERT_EQ(got.size(), 2u) << all;
+    EXPECT_NE(got[0].find("templates/broken.json:1: t: Nope: unknown component type 'Nope'"), std::string::npos) << all;
+    EXPECT_NE(got[1].find("uses.json:2: First: Probe.prefab: template 'templates/broken.json' could not be loaded"), std::string::npos) << all;
+    EXPECT_EQ(engine.ObjectCount(), 0u);
+  }
+  std::filesystem::remove_all(dir);
+}
+
 // Two templates that name each other through fields, one of them broken: the sound one must not stay
 // behind holding an empty reference to the broken one.
 TEST(SceneLoadErrors, ATemplateThatFailsTakesTheTemplatesLoadedForItAlong) {
