@@ -49,6 +49,30 @@ std::string Joined(const std::vector<SceneLoadError>& errors) {
   return s;
 }
 
+// Loads a file expected to fail into a fresh engine: the problems as a designer reads them, one a line,
+// and checks that nothing of the file stayed behind.
+std::vector<std::string> ProblemsLoading(const std::string& path) {
+  Engine engine;
+  RegisterTestComponents(engine.GetRegistry());
+  Scene& scene = engine.GetScenes().CreateScene("target");
+  std::vector<std::string> lines;
+  try {
+    LoadSceneFile(engine, scene, path);
+    ADD_FAILURE() << path << " loaded without an error";
+  } catch (const SceneLoadException& e) {
+    for (auto& error : e.Errors()) lines.push_back(error.ToString());
+  }
+  EXPECT_TRUE(scene.Roots().empty());
+  EXPECT_EQ(engine.ObjectCount(), 0u);
+  return lines;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string all;
+  for (auto& line : lines) all += line + "\n";
+  return all;
+}
+
 TEST(SceneLoadErrors, EachProblemIsReportedWithFileLineObjectAndFieldAndNothingLoads) {
   for (const BrokenCase& c : kCases) {
     SCOPED_TRACE(c.file);
@@ -162,16 +186,7 @@ TEST(SceneLoadErrors, ProblemsAreListedStepByStepWhateverRootHoldsThem) {
   {"id": "b", "name": "Second", "layer": 40, "children": [{"id": "a", "name": "Again"}]},
   {"id": "c", "name": "Third", "components": [{"type": "Gone"}], "colour": 1}
 ]})";
-  Engine engine;
-  RegisterTestComponents(engine.GetRegistry());
-  Scene& scene = engine.GetScenes().CreateScene("target");
-  std::vector<std::string> got;
-  try {
-    LoadSceneFile(engine, scene, path);
-    ADD_FAILURE() << "loaded without an error";
-  } catch (const SceneLoadException& e) {
-    for (auto& error : e.Errors()) got.push_back(error.ToString());
-  }
+  const std::vector<std::string> got = ProblemsLoading(path);
   const std::vector<std::string> expected = {
       "order.json:3: Second: layer: expected an int from 0 to 31",
       "order.json:4: Third: unknown key 'colour' (an object has: active, children, components, id, layer, name, tag, transform, or instance)",
@@ -180,12 +195,8 @@ TEST(SceneLoadErrors, ProblemsAreListedStepByStepWhateverRootHoldsThem) {
       "order.json:4: Third: Gone: unknown component type 'Gone'",
       "order.json:2: First: Probe.count: expected an int, got string",
   };
-  std::string all;
-  for (auto& line : got) all += line + "\n";
-  ASSERT_EQ(got.size(), expected.size()) << all;
+  ASSERT_EQ(got.size(), expected.size()) << Lines(got);
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NE(got[i].find(expected[i]), std::string::npos) << i << ": " << got[i];
-  EXPECT_TRUE(scene.Roots().empty());
-  EXPECT_EQ(engine.ObjectCount(), 0u);
   std::filesystem::remove_all(dir);
 }
 
@@ -209,22 +220,10 @@ TEST(SceneLoadErrors, ABrokenTemplateIsReportedAtItsFirstUseInTheFile) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::ofstream(dir + "/uses.json") << "{\"objects\": [\n  " << first << ",\n  " << c.second << "\n]}";
-    Engine engine;
-    RegisterTestComponents(engine.GetRegistry());
-    Scene& scene = engine.GetScenes().CreateScene("target");
-    std::vector<std::string> got;
-    try {
-      LoadSceneFile(engine, scene, dir + "/uses.json");
-      ADD_FAILURE() << "loaded without an error";
-    } catch (const SceneLoadException& e) {
-      for (auto& error : e.Errors()) got.push_back(error.ToString());
-    }
-    std::string all;
-    for (auto& line : got) all += line + "\n";
-    ASSERT_EQ(got.size(), 2u) << all;
-    EXPECT_NE(got[0].find("templates/broken.json:1: t: Nope: unknown component type 'Nope'"), std::string::npos) << all;
-    EXPECT_NE(got[1].find("uses.json:2: First: Probe.prefab: template 'templates/broken.json' could not be loaded"), std::string::npos) << all;
-    EXPECT_EQ(engine.ObjectCount(), 0u);
+    const std::vector<std::string> got = ProblemsLoading(dir + "/uses.json");
+    ASSERT_EQ(got.size(), 2u) << Lines(got);
+    EXPECT_NE(got[0].find("templates/broken.json:1: t: Nope: unknown component type 'Nope'"), std::string::npos) << Lines(got);
+    EXPECT_NE(got[1].find("uses.json:2: First: Probe.prefab: template 'templates/broken.json' could not be loaded"), std::string::npos) << Lines(got);
   }
   std::filesystem::remove_all(dir);
 }
