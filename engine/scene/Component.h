@@ -118,6 +118,7 @@ class Component : public Object {
   int _order = 0;
   int _slot = -1;
   int _indexSlot = -1;   // place in the component index
+  int _indexBucket = -1;  // the index's list for its class
   int _activeSlot = -1;  // place among the index's active components
   bool _created = false;
   bool _enableCalled = false;

@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ExecutionOrderSort.h"
 #include "engine/scene/RoutineRunner.h"
 #include "engine/scene/Transform.h"
 
@@ -214,13 +215,7 @@ void ObjectModel::OnComponentAttached(Component& c) {
 }
 
 void ObjectModel::ActivateTree(GameObject& root) {
-  std::vector<GameObject*> objects = ActiveTreeObjects(root);
-  std::vector<Ref<Component>> list;
-  list.reserve(ComponentsBeyondTransforms(objects));
-  for (GameObject* o : objects)
-    for (auto& c : o->_components)
-      if (c.get() != o->_transform) list.emplace_back(c.get());
-  SortByExecutionOrder(list);
+  std::vector<Ref<Component>> list = InExecutionOrder(ActiveTreeObjects(root), false);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c || !c->_gameObject->ActiveInHierarchy()) continue;
@@ -249,14 +244,8 @@ void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
     objects.push_back(o);
     for (Transform* t : o->_transform->Children()) stack.push_back(&t->GetGameObject());
   }
-  std::vector<Ref<Component>> list;
-  list.reserve(ComponentsBeyondTransforms(objects));
-  for (GameObject* o : objects)
-    for (auto& c : o->_components)
-      if (c.get() != o->_transform) list.emplace_back(c.get());
   // Children before parents, later components before earlier ones: the reverse of activation.
-  std::reverse(list.begin(), list.end());
-  SortByExecutionOrder(list);
+  std::vector<Ref<Component>> list = InExecutionOrder(objects, true);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c) continue;
@@ -318,10 +307,20 @@ std::size_t ObjectModel::ComponentsBeyondTransforms(const std::vector<GameObject
   return n;
 }
 
-void ObjectModel::SortByExecutionOrder(std::vector<Ref<Component>>& list) {
-  auto byOrder = [](const Ref<Component>& a, const Ref<Component>& b) { return a.Get()->_order < b.Get()->_order; };
-  // Most trees hold one execution order only: no sort, and no buffer for one.
-  if (!std::is_sorted(list.begin(), list.end(), byOrder)) std::stable_sort(list.begin(), list.end(), byOrder);
+std::vector<Ref<Component>> ObjectModel::InExecutionOrder(const std::vector<GameObject*>& objects, bool reversed) {
+  std::vector<Component*> components;
+  components.reserve(ComponentsBeyondTransforms(objects));
+  for (GameObject* o : objects)
+    for (auto& c : o->_components)
+      if (c.get() != o->_transform) components.push_back(c.get());
+  if (reversed) std::reverse(components.begin(), components.end());
+  std::vector<OrderKey> keys(components.size());
+  for (std::size_t i = 0; i < components.size(); ++i) keys[i] = {components[i]->_order, 0, std::uint32_t(i)};
+  StableSortByOrder(keys);
+  std::vector<Ref<Component>> list;
+  list.reserve(keys.size());
+  for (const OrderKey& k : keys) list.emplace_back(components[k.place]);
+  return list;
 }
 
 // --- Copying ---
@@ -553,9 +552,12 @@ void ObjectModel::MergeNewComponents() {
   auto byOrder = [](const Component* a, const Component* b) {
     return a->_order != b->_order ? a->_order < b->_order : a->_sequence < b->_sequence;
   };
-  std::vector<Component*> fresh = std::move(_newLive);
+  std::vector<OrderKey> keys(_newLive.size());
+  for (std::size_t i = 0; i < _newLive.size(); ++i) keys[i] = {_newLive[i]->_order, _newLive[i]->_sequence, std::uint32_t(i)};
+  SortByOrderThenSequence(keys);
+  std::vector<Component*> fresh(keys.size());
+  for (std::size_t i = 0; i < keys.size(); ++i) fresh[i] = _newLive[keys[i].place];
   _newLive.clear();
-  std::sort(fresh.begin(), fresh.end(), byOrder);
   std::vector<Component*> merged;
   merged.reserve(_live.size() + fresh.size());
   std::merge(_live.begin(), _live.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), byOrder);
@@ -599,14 +601,15 @@ void ObjectModel::RunFirstFrames() {
   for (int pass = 0; pass < 64 && !_firstFrameQueue.empty(); ++pass) {
     auto queue = std::move(_firstFrameQueue);
     _firstFrameQueue.clear();
-    std::stable_sort(queue.begin(), queue.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-      const Component* x = a.Get();
-      const Component* y = b.Get();
-      if (!x || !y) return bool(x) && !y;
-      return x->_order != y->_order ? x->_order < y->_order : x->_sequence < y->_sequence;
-    });
-    for (auto& r : queue) {
-      Component* c = r.Get();
+    // Components destroyed since they were queued drop out here; one destroyed by an earlier
+    // first-frame callback of this pass is skipped below.
+    std::vector<OrderKey> keys;
+    keys.reserve(queue.size());
+    for (std::size_t i = 0; i < queue.size(); ++i)
+      if (const Component* c = queue[i].Get()) keys.push_back({c->_order, c->_sequence, std::uint32_t(i)});
+    SortByOrderThenSequence(keys);
+    for (const OrderKey& k : keys) {
+      Component* c = queue[k.place].Get();
       if (!c) continue;
       c->_startQueued = false;
       if (c->_started || !c->_enableCalled) continue;  // a later enable queues it again

@@ -164,8 +164,9 @@ class ObjectModel {
   /// object's subtree is left out).
   static std::vector<GameObject*> ActiveTreeObjects(GameObject& root);
   static std::size_t ComponentsBeyondTransforms(const std::vector<GameObject*>& objects);
-  /// Stable: components of one execution order keep their places.
-  static void SortByExecutionOrder(std::vector<Ref<Component>>& list);
+  /// The components of `objects` but their transforms, in list order (reversed: backwards), then
+  /// stably by execution order.
+  static std::vector<Ref<Component>> InExecutionOrder(const std::vector<GameObject*>& objects, bool reversed);
   void DestroyTreeNow(GameObject& root);
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);

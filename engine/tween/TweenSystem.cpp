@@ -142,14 +142,16 @@ TweenHandle TweenSystem::Add(std::unique_ptr<Tween> tween) {
   t.id = _nextId++;
   t.startedInFrame = _engine.GetTime().FrameCount();
   Begin(t);  // no delay yet: the start value is the value now
-  _byId.emplace(t.id, &t);
   _tweens.push_back(std::move(tween));
   return TweenHandle(*this, t.id);
 }
 
 TweenSystem::Tween* TweenSystem::Find(int id) const {
-  auto it = _byId.find(id);
-  return it == _byId.end() ? nullptr : it->second;
+  // Ids grow with every tween and the list keeps the order tweens were added in: a binary search
+  // finds one without a map beside the list.
+  auto it = std::lower_bound(_tweens.begin(), _tweens.end(), id,
+                             [](const std::unique_ptr<Tween>& t, int wanted) { return t->id < wanted; });
+  return it != _tweens.end() && (*it)->id == id && !(*it)->ended ? it->get() : nullptr;
 }
 
 void TweenSystem::Begin(Tween& t) {
@@ -223,7 +225,6 @@ void TweenSystem::Advance(Tween& t, double dt) {
 void TweenSystem::Remove(Tween& t) {
   if (t.ended) return;
   t.ended = true;
-  _byId.erase(t.id);
 }
 
 void TweenSystem::Compact() {
@@ -275,7 +276,8 @@ void TweenSystem::Cancel(int id) {
 }
 
 std::size_t TweenSystem::ActiveCount() const {
-  return std::size_t(std::count_if(_byId.begin(), _byId.end(), [](const auto& e) { return e.second->TargetAlive(); }));
+  return std::size_t(
+      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return !t->ended && t->TargetAlive(); }));
 }
 
 TweenSystem& GetTweens(Engine& engine) {
