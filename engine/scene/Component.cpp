@@ -34,6 +34,7 @@ void Component::StartRoutine(Routine routine) {
 }
 
 void RoutineRunner::MarkOwner(Component& owner) { owner._hadRoutines = true; }
+int& RoutineRunner::OwnerRecord(const Component& owner) { return const_cast<Component&>(owner)._routineRecord; }
 
 void Component::StopAllRoutines() { _gameObject->_model->GetRoutines().StopRoutines(*this); }
 

@@ -126,6 +126,7 @@ class Component : public Object {
   bool _startQueued = false;
   // A routine or delayed call was ever scheduled for it: the others have none to stop or cancel.
   bool _hadRoutines = false;
+  int _routineRecord = -1;  // the routine runner's record of its routines and delayed calls
   std::uint8_t _idlePhases = 0;  // bit per LivePhase: the class does not override that callback
   void MarkIdle(LivePhase phase);
 };
