@@ -549,29 +549,55 @@ void ObjectModel::ProcessDestroyQueue() {
 void ObjectModel::MergeNewComponents() {
   if (_liveHoles) Compact();
   if (_newLive.empty()) return;
-  auto byOrder = [](const Component* a, const Component* b) {
-    return a->_order != b->_order ? a->_order < b->_order : a->_sequence < b->_sequence;
-  };
-  std::vector<OrderKey> keys(_newLive.size());
-  for (std::size_t i = 0; i < _newLive.size(); ++i) keys[i] = {_newLive[i]->_order, _newLive[i]->_sequence, std::uint32_t(i)};
-  SortByOrderThenSequence(keys);
-  std::vector<Component*> fresh(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) fresh[i] = _newLive[keys[i].place];
-  _newLive.clear();
+  std::vector<OrderKey> fresh(_newLive.size());
+  for (std::size_t i = 0; i < _newLive.size(); ++i) fresh[i] = {_newLive[i]->_order, _newLive[i]->_sequence, std::uint32_t(i)};
+  SortByOrderThenSequence(fresh);
+  // Merged by the keys kept beside the list: the components already there are not read for it.
   std::vector<Component*> merged;
+  std::vector<LiveKey> mergedKeys;
   merged.reserve(_live.size() + fresh.size());
-  std::merge(_live.begin(), _live.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), byOrder);
+  mergedKeys.reserve(_live.size() + fresh.size());
+  std::size_t old = 0, added = 0;
+  while (old < _live.size() || added < fresh.size()) {
+    const bool takeOld =
+        added == fresh.size() ||
+        (old < _live.size() && (_liveKeys[old].order != fresh[added].order ? _liveKeys[old].order < fresh[added].order
+                                                                            : _liveKeys[old].sequence < fresh[added].sequence));
+    if (takeOld) {
+      merged.push_back(_live[old]);
+      mergedKeys.push_back(_liveKeys[old++]);
+    } else {
+      Component* c = _newLive[fresh[added++].place];
+      merged.push_back(c);
+      mergedKeys.push_back({c->_sequence, c->_order, c->_idlePhases});
+    }
+  }
+  _newLive.clear();
   _live = std::move(merged);
+  _liveKeys = std::move(mergedKeys);
   for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
   for (bool& stale : _phaseStale) stale = true;
 }
 
 void ObjectModel::Compact() {
   if (!_liveHoles) return;
-  std::erase(_live, nullptr);
-  for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < _live.size(); ++i) {
+    if (!_live[i]) continue;
+    _live[kept] = _live[i];
+    _liveKeys[kept] = _liveKeys[i];
+    _live[kept]->_slot = int(kept);
+    ++kept;
+  }
+  _live.resize(kept);
+  _liveKeys.resize(kept);
   _liveHoles = false;
   for (bool& stale : _phaseStale) stale = true;
+}
+
+void ObjectModel::OnIdleFound(Component& c, LivePhase phase) {
+  if (c._slot >= 0) _liveKeys[std::size_t(c._slot)].idle = c._idlePhases;
+  _phaseStale[std::size_t(phase)] = true;
 }
 
 void ObjectModel::RunLivePhase(LivePhase phase) {
@@ -582,7 +608,7 @@ void ObjectModel::RunLivePhase(LivePhase phase) {
     places.clear();
     const unsigned idle = 1u << unsigned(phase);
     for (std::size_t i = 0; i < _live.size(); ++i)
-      if (_live[i] && !(_live[i]->_idlePhases & idle)) places.push_back(std::uint32_t(i));
+      if (_live[i] && !(_liveKeys[i].idle & idle)) places.push_back(std::uint32_t(i));
     _phaseStale[p] = false;
   }
   // A component destroyed during the pass leaves a hole at its place; the places stay valid.

@@ -171,7 +171,7 @@ class ObjectModel {
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
   void MergeNewComponents();
-  void OnIdleFound(LivePhase phase) { _phaseStale[std::size_t(phase)] = true; }
+  void OnIdleFound(Component& c, LivePhase phase);
   GameObject& CopyInto(const GameObject& source, Transform* parent, Scene* scene, const std::pair<Vec3, Quat>* worldPose);
   using CopyPairs = std::vector<std::pair<const Component*, Component*>>;
   void CopyComponentsAndChildren(const GameObject& source, GameObject& copy, RemapTable& table, CopyPairs& pairs);
@@ -194,6 +194,13 @@ class ObjectModel {
 
   // Components whose creation callback ran, ordered by (execution order, creation sequence).
   std::vector<Component*> _live;
+  // Beside each entry of _live: what ordering and phase filtering read, so neither visits the components.
+  struct LiveKey {
+    std::uint64_t sequence;
+    int order;
+    std::uint8_t idle;  // the component's idle phases
+  };
+  std::vector<LiveKey> _liveKeys;
   std::vector<Component*> _newLive;
   // Per phase: the places in _live of the components whose callback for it may do something. Stale
   // after _live changes or a default callback reported itself; rebuilt at the start of the next pass.

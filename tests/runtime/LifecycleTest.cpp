@@ -392,6 +392,19 @@ TEST_F(EngineTest, TreesActivatedOutOfCreationOrderRunByExecutionOrderThenCreati
   }
   EXPECT_EQ(firsts, order);
   EXPECT_EQ(frames, order);
+
+  // Components that start later go in among the running ones by the same rule.
+  auto& d = engine.CreateObject("d");
+  d.AddComponent<OrderedProbe<5>>().label = "d1";
+  d.AddComponent<OrderedProbe<-1>>().label = "d2";
+  d.AddComponent<OrderedProbe<0>>().label = "d3";
+  engine.Step(0.01f);
+  log.clear();
+  engine.Step(0.01f);
+  frames.clear();
+  for (auto& s : log)
+    if (s.ends_with(".frame")) frames.push_back(s.substr(0, s.size() - 6));
+  EXPECT_EQ(frames, (std::vector<std::string>{"a2", "b2", "d2", "b1", "d3", "a1", "a3", "d1"}));
 }
 
 TEST_F(EngineTest, DeactivationDisablesChildrenAndLaterComponentsFirstWithinEachExecutionOrder) {
