@@ -282,6 +282,9 @@ void ObjectModel::OnEnabledChanged(Component& c) {
 void ObjectModel::QueueFirstFrame(Component& c) {
   if (c._started || c._startQueued) return;
   c._startQueued = true;
+  // The sort keys are taken now, while the component is at hand: the first-frame pass sorts the
+  // queue without visiting every queued component once more just to read them.
+  _firstFrameKeys.push_back({c._order, c._sequence, std::uint32_t(_firstFrameQueue.size())});
   _firstFrameQueue.emplace_back(&c);
 }
 
@@ -626,13 +629,10 @@ void ObjectModel::RunLivePhase(LivePhase phase) {
 void ObjectModel::RunFirstFrames() {
   for (int pass = 0; pass < 64 && !_firstFrameQueue.empty(); ++pass) {
     auto queue = std::move(_firstFrameQueue);
+    auto keys = std::move(_firstFrameKeys);
     _firstFrameQueue.clear();
-    // Components destroyed since they were queued drop out here; one destroyed by an earlier
-    // first-frame callback of this pass is skipped below.
-    std::vector<OrderKey> keys;
-    keys.reserve(queue.size());
-    for (std::size_t i = 0; i < queue.size(); ++i)
-      if (const Component* c = queue[i].Get()) keys.push_back({c->_order, c->_sequence, std::uint32_t(i)});
+    _firstFrameKeys.clear();
+    // Components destroyed since they were queued are skipped below.
     SortByOrderThenSequence(keys);
     for (const OrderKey& k : keys) {
       Component* c = queue[k.place].Get();

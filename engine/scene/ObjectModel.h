@@ -32,6 +32,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentIndex.h"
+#include "engine/scene/ExecutionOrderSort.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneManager.h"
 
@@ -210,6 +211,7 @@ class ObjectModel {
   std::uint64_t _nextSequence = 1;
   std::uint64_t _structureVersion = 1;
   std::vector<Ref<Component>> _firstFrameQueue;
+  std::vector<OrderKey> _firstFrameKeys;  // one per queued component, its place in the queue included
   std::vector<Ref<GameObject>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;
 
