@@ -49,6 +49,7 @@ void RoutineScheduler::Add(std::unique_ptr<Entry> entry) {
   entry->ownerRecord = record;
   entry->earlierOfOwner = entries.newest;
   entries.newest = entry.get();
+  _ids.push_back(entry->id);
   _entries.push_back(std::move(entry));
 }
 
@@ -92,10 +93,11 @@ void RoutineScheduler::Resume(Entry& e) {
 }
 
 RoutineScheduler::Entry* RoutineScheduler::FindEntry(long id) {
-  // Ids grow with every entry and compaction keeps the order: a binary search finds one.
-  auto found = std::lower_bound(_entries.begin(), _entries.end(), id,
-                                [](const std::unique_ptr<Entry>& e, long wanted) { return e->id < wanted; });
-  return found != _entries.end() && (*found)->id == id ? found->get() : nullptr;
+  // Ids grow with every entry and compaction keeps the order, so the ids beside the entries are
+  // sorted: the newest is found at once, any other by a binary search that reads no entry.
+  if (_ids.empty()) return nullptr;
+  const auto found = _ids.back() == id ? _ids.end() - 1 : std::lower_bound(_ids.begin(), _ids.end(), id);
+  return found != _ids.end() && *found == id ? _entries[std::size_t(found - _ids.begin())].get() : nullptr;
 }
 
 void RoutineScheduler::MarkCancelled(Entry& e) {
@@ -169,7 +171,14 @@ void RoutineScheduler::RunDue() {
 
 void RoutineScheduler::Compact(bool force) {
   if (_cancelled == 0 || (!force && _cancelled * 2 < _entries.size())) return;
-  std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->cancelled && !e->handle; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < _entries.size(); ++i) {
+    if (_entries[i]->cancelled && !_entries[i]->handle) continue;
+    _entries[kept] = std::move(_entries[i]);
+    _ids[kept++] = _ids[i];
+  }
+  _entries.resize(kept);
+  _ids.resize(kept);
   // The owners' lists again, from what is left; owners left without entries give their records back.
   for (OwnerEntries& o : _owners) o.newest = nullptr;
   for (auto& e : _entries) {

@@ -67,6 +67,7 @@ class RoutineScheduler final : public RoutineRunner {
 
   Engine& _engine;
   std::vector<std::unique_ptr<Entry>> _entries;  // by id; stable addresses: routines may start routines
+  std::vector<long> _ids;                         // the id of each entry of _entries
   // Each owner's entries, found through the number kept on the owner: stopping one owner's routines
   // costs what it has, with no look-up.
   std::vector<OwnerEntries> _owners;

@@ -205,7 +205,7 @@ void ObjectModel::OnComponentAttached(Component& c) {
   Ref<Component> r(&c);
   c._created = true;
   c._slot = -2;
-  _newLive.push_back(&c);
+  _newLive.push_back({&c, c._sequence, c._order});
   c.OnCreate();
   if (r && c._enabled && !c._enableCalled && c._gameObject->ActiveInHierarchy()) {
     c._enableCalled = true;
@@ -222,7 +222,7 @@ void ObjectModel::ActivateTree(GameObject& root) {
     if (!c->_created) {
       c->_created = true;
       c->_slot = -2;
-      _newLive.push_back(c);
+      _newLive.push_back({c, c->_sequence, c->_order});
       c->OnCreate();
       if (!r || !c->_gameObject->ActiveInHierarchy()) continue;
     }
@@ -499,7 +499,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     _live[c._slot] = nullptr;
     _liveHoles = true;
   } else if (c._slot == -2) {
-    std::erase(_newLive, &c);
+    std::erase_if(_newLive, [&](const NewLive& n) { return n.component == &c; });
   }
   _index.Remove(c);
   ++_structureVersion;
@@ -521,7 +521,7 @@ void ObjectModel::FreeObject(GameObject& object) {
       _live[c->_slot] = nullptr;
       _liveHoles = true;
     } else if (c->_slot == -2) {
-      std::erase(_newLive, c.get());
+      std::erase_if(_newLive, [&](const NewLive& n) { return n.component == c.get(); });
     }
   }
   if (object._ownedSlot < 0) return;
@@ -553,7 +553,7 @@ void ObjectModel::MergeNewComponents() {
   if (_liveHoles) Compact();
   if (_newLive.empty()) return;
   std::vector<OrderKey> fresh(_newLive.size());
-  for (std::size_t i = 0; i < _newLive.size(); ++i) fresh[i] = {_newLive[i]->_order, _newLive[i]->_sequence, std::uint32_t(i)};
+  for (std::size_t i = 0; i < _newLive.size(); ++i) fresh[i] = {_newLive[i].order, _newLive[i].sequence, std::uint32_t(i)};
   SortByOrderThenSequence(fresh);
   // Merged by the keys kept beside the list: the components already there are not read for it.
   std::vector<Component*> merged;
@@ -570,9 +570,10 @@ void ObjectModel::MergeNewComponents() {
       merged.push_back(_live[old]);
       mergedKeys.push_back(_liveKeys[old++]);
     } else {
-      Component* c = _newLive[fresh[added++].place];
-      merged.push_back(c);
-      mergedKeys.push_back({c->_sequence, c->_order, c->_idlePhases});
+      const NewLive& n = _newLive[fresh[added++].place];
+      merged.push_back(n.component);
+      // No live pass has run for it yet, so it has no idle phase yet either.
+      mergedKeys.push_back({n.sequence, n.order, 0});
     }
   }
   _newLive.clear();

@@ -202,7 +202,14 @@ class ObjectModel {
     std::uint8_t idle;  // the component's idle phases
   };
   std::vector<LiveKey> _liveKeys;
-  std::vector<Component*> _newLive;
+  // Components created since the last merge into _live, with the keys they are merged by, taken while
+  // the component was at hand.
+  struct NewLive {
+    Component* component;
+    std::uint64_t sequence;
+    int order;
+  };
+  std::vector<NewLive> _newLive;
   // Per phase: the places in _live of the components whose callback for it may do something. Stale
   // after _live changes or a default callback reported itself; rebuilt at the start of the next pass.
   std::vector<std::uint32_t> _phaseLists[3];

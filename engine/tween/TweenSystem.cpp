@@ -143,15 +143,19 @@ TweenHandle TweenSystem::Add(std::unique_ptr<Tween> tween) {
   t.startedInFrame = _engine.GetTime().FrameCount();
   Begin(t);  // no delay yet: the start value is the value now
   _tweens.push_back(std::move(tween));
+  _ids.push_back(t.id);
   return TweenHandle(*this, t.id);
 }
 
 TweenSystem::Tween* TweenSystem::Find(int id) const {
-  // Ids grow with every tween and the list keeps the order tweens were added in: a binary search
-  // finds one without a map beside the list.
-  auto it = std::lower_bound(_tweens.begin(), _tweens.end(), id,
-                             [](const std::unique_ptr<Tween>& t, int wanted) { return t->id < wanted; });
-  return it != _tweens.end() && (*it)->id == id && !(*it)->ended ? it->get() : nullptr;
+  // Ids grow with every tween and the list keeps the order tweens were added in, so the ids beside it
+  // are sorted: the newest (a handle being set up) is found at once, any other by a binary search
+  // that reads no tween.
+  if (_ids.empty()) return nullptr;
+  const auto it = _ids.back() == id ? _ids.end() - 1 : std::lower_bound(_ids.begin(), _ids.end(), id);
+  if (it == _ids.end() || *it != id) return nullptr;
+  Tween* t = _tweens[std::size_t(it - _ids.begin())].get();
+  return t->ended ? nullptr : t;
 }
 
 void TweenSystem::Begin(Tween& t) {
@@ -228,7 +232,14 @@ void TweenSystem::Remove(Tween& t) {
 }
 
 void TweenSystem::Compact() {
-  std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return t->ended; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < _tweens.size(); ++i) {
+    if (_tweens[i]->ended) continue;
+    _tweens[kept] = std::move(_tweens[i]);
+    _ids[kept++] = _ids[i];
+  }
+  _tweens.resize(kept);
+  _ids.resize(kept);
 }
 
 void TweenSystem::OnAfterFrameSteps() {

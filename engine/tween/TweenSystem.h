@@ -70,6 +70,7 @@ class TweenSystem final : public EngineSystem {
 
   Engine& _engine;
   std::vector<std::unique_ptr<Tween>> _tweens;  // by id; ended ones until the next compaction
+  std::vector<int> _ids;                        // the id of each entry of _tweens
   int _nextId = 1;
   bool _advancing = false;
 };
