@@ -3,7 +3,13 @@
 namespace engine {
 
 void IndexedDynamicsWorld::RecordIfAdded(btRigidBody* body, int sizeBefore) {
-  if (m_nonStaticRigidBodies.size() > sizeBefore) _placeOf[body] = m_nonStaticRigidBodies.size() - 1;
+  if (m_nonStaticRigidBodies.size() > sizeBefore) body->setUserIndex2(m_nonStaticRigidBodies.size() - 1);
+}
+
+int IndexedDynamicsWorld::PlaceOf(const btRigidBody* body) const {
+  // Checked against the list, so a number left by another world (or anyone else) is never trusted.
+  const int place = body->getUserIndex2();
+  return place >= 0 && place < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[place] == body ? place : -1;
 }
 
 void IndexedDynamicsWorld::addRigidBody(btRigidBody* body) {
@@ -19,13 +25,12 @@ void IndexedDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) 
 }
 
 void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
-  if (auto found = _placeOf.find(body); found != _placeOf.end()) {
-    const int place = found->second;
-    _placeOf.erase(found);
+  if (const int place = PlaceOf(body); place >= 0) {
+    body->setUserIndex2(-1);
     const int last = m_nonStaticRigidBodies.size() - 1;
     if (place != last) {
       m_nonStaticRigidBodies.swap(place, last);
-      _placeOf[m_nonStaticRigidBodies[place]] = place;
+      m_nonStaticRigidBodies[place]->setUserIndex2(place);
     }
     m_nonStaticRigidBodies.pop_back();
   }

@@ -1,11 +1,9 @@
 #pragma once
-// Bullet's dynamics world, with the place of every moving body in its list of moving bodies kept,
-// so taking a body out (removal, a teleport's re-add, a move to another world) costs the same however
-// many bodies the world holds. The list changes exactly as in the plain world (the last body moves
+// Bullet's dynamics world, with the place of every moving body in its list of moving bodies kept in
+// the body itself (user index 2, which this world owns), so taking a body out (removal, a teleport's
+// re-add, a move to another world) costs the same however many bodies the world holds. The list changes exactly as in the plain world (the last body moves
 // into the freed place), so stepping is the same.
 #include <btBulletDynamicsCommon.h>
-
-#include <unordered_map>
 
 namespace engine {
 
@@ -19,8 +17,8 @@ class IndexedDynamicsWorld final : public btDiscreteDynamicsWorld {
 
  private:
   void RecordIfAdded(btRigidBody* body, int sizeBefore);
-
-  std::unordered_map<const btRigidBody*, int> _placeOf;  // in m_nonStaticRigidBodies
+  /// `body`'s place in m_nonStaticRigidBodies, or -1.
+  int PlaceOf(const btRigidBody* body) const;
 };
 
 }  // namespace engine

@@ -31,10 +31,34 @@ void RoutineScheduler::Start(Component& owner, Routine routine) {
 }
 
 void RoutineScheduler::Add(std::unique_ptr<Entry> entry) {
-  MarkOwner(*entry->owner);
-  _byId[entry->id] = entry.get();
-  _byOwner[entry->owner].push_back(entry.get());
+  Component& owner = *entry->owner;
+  MarkOwner(owner);
+  int& record = OwnerRecord(owner);
+  // A record the owner lost in a compaction may serve another owner by now.
+  if (record < 0 || std::size_t(record) >= _owners.size() || _owners[std::size_t(record)].owner != &owner) {
+    if (_freeOwners.empty()) {
+      record = int(_owners.size());
+      _owners.emplace_back();
+    } else {
+      record = _freeOwners.back();
+      _freeOwners.pop_back();
+    }
+    _owners[std::size_t(record)] = {&owner, nullptr};
+  }
+  OwnerEntries& entries = _owners[std::size_t(record)];
+  entry->ownerRecord = record;
+  entry->earlierOfOwner = entries.newest;
+  entries.newest = entry.get();
+  _ids.push_back(entry->id);
   _entries.push_back(std::move(entry));
+}
+
+void RoutineScheduler::EntriesOf(const Component& owner, std::vector<Entry*>& out) {
+  out.clear();
+  const int record = OwnerRecord(owner);
+  if (record < 0 || std::size_t(record) >= _owners.size() || _owners[std::size_t(record)].owner != &owner) return;
+  for (Entry* e = _owners[std::size_t(record)].newest; e; e = e->earlierOfOwner) out.push_back(e);
+  std::reverse(out.begin(), out.end());
 }
 
 void RoutineScheduler::CallLater(Component& owner, std::string operation, float delay) {
@@ -69,8 +93,11 @@ void RoutineScheduler::Resume(Entry& e) {
 }
 
 RoutineScheduler::Entry* RoutineScheduler::FindEntry(long id) {
-  auto found = _byId.find(id);
-  return found == _byId.end() ? nullptr : found->second;
+  // Ids grow with every entry and compaction keeps the order, so the ids beside the entries are
+  // sorted: the newest is found at once, any other by a binary search that reads no entry.
+  if (_ids.empty()) return nullptr;
+  const auto found = _ids.back() == id ? _ids.end() - 1 : std::lower_bound(_ids.begin(), _ids.end(), id);
+  return found != _ids.end() && *found == id ? _entries[std::size_t(found - _ids.begin())].get() : nullptr;
 }
 
 void RoutineScheduler::MarkCancelled(Entry& e) {
@@ -90,19 +117,26 @@ void RoutineScheduler::Cancel(Entry& e) {
 }
 
 void RoutineScheduler::StopRoutines(const Component& owner) {
-  auto found = _byOwner.find(&owner);
-  if (found == _byOwner.end()) return;
-  for (Entry* e : found->second)
-    if (e->handle && !e->cancelled) Cancel(*e);
-  if (!_iterating && _runningStack.empty()) Compact();
+  // A scratch list: cancelling may compact the entries.
+  std::vector<Entry*> entries = std::move(_ownerScratch);
+  EntriesOf(owner, entries);
+  if (!entries.empty()) {
+    for (Entry* e : entries)
+      if (e->handle && !e->cancelled) Cancel(*e);
+    if (!_iterating && _runningStack.empty()) Compact();
+  }
+  _ownerScratch = std::move(entries);
 }
 
 void RoutineScheduler::CancelAll(const Component& owner) {
-  auto found = _byOwner.find(&owner);
-  if (found == _byOwner.end()) return;
-  for (Entry* e : found->second)
-    if (!e->cancelled) Cancel(*e);
-  if (!_iterating && _runningStack.empty()) Compact();
+  std::vector<Entry*> entries = std::move(_ownerScratch);
+  EntriesOf(owner, entries);
+  if (!entries.empty()) {
+    for (Entry* e : entries)
+      if (!e->cancelled) Cancel(*e);
+    if (!_iterating && _runningStack.empty()) Compact();
+  }
+  _ownerScratch = std::move(entries);
 }
 
 void RoutineScheduler::RunDue() {
@@ -137,15 +171,26 @@ void RoutineScheduler::RunDue() {
 
 void RoutineScheduler::Compact(bool force) {
   if (_cancelled == 0 || (!force && _cancelled * 2 < _entries.size())) return;
-  for (auto& e : _entries) {
-    if (!e->cancelled || e->handle) continue;
-    _byId.erase(e->id);
-    auto owned = _byOwner.find(e->owner);
-    std::vector<Entry*>& list = owned->second;
-    list.erase(std::find(list.begin(), list.end(), e.get()));
-    if (list.empty()) _byOwner.erase(owned);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < _entries.size(); ++i) {
+    if (_entries[i]->cancelled && !_entries[i]->handle) continue;
+    _entries[kept] = std::move(_entries[i]);
+    _ids[kept++] = _ids[i];
   }
-  std::erase_if(_entries, [](const std::unique_ptr<Entry>& e) { return e->cancelled && !e->handle; });
+  _entries.resize(kept);
+  _ids.resize(kept);
+  // The owners' lists again, from what is left; owners left without entries give their records back.
+  for (OwnerEntries& o : _owners) o.newest = nullptr;
+  for (auto& e : _entries) {
+    OwnerEntries& o = _owners[std::size_t(e->ownerRecord)];
+    e->earlierOfOwner = o.newest;
+    o.newest = e.get();
+  }
+  for (std::size_t r = 0; r < _owners.size(); ++r)
+    if (_owners[r].owner && !_owners[r].newest) {
+      _owners[r].owner = nullptr;
+      _freeOwners.push_back(int(r));
+    }
   _cancelled = std::size_t(std::count_if(_entries.begin(), _entries.end(), [](auto& e) { return e->cancelled; }));
 }
 

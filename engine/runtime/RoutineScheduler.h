@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -46,6 +45,14 @@ class RoutineScheduler final : public RoutineRunner {
     double wakeTime = 0;
     long scheduledFrame = 0;
     bool cancelled = false;
+    int ownerRecord = -1;             // its owner's place in _owners
+    Entry* earlierOfOwner = nullptr;  // the owner's entry added before this one
+  };
+  // An owner's entries, newest first through earlierOfOwner; `owner` is nullptr while the record is
+  // free. Only the scheduler's own memory is read through a record, so one may outlive its owner.
+  struct OwnerEntries {
+    const Component* owner = nullptr;
+    Entry* newest = nullptr;
   };
   void Resume(Entry& e);
   Entry* FindEntry(long id);
@@ -55,11 +62,17 @@ class RoutineScheduler final : public RoutineRunner {
   void MarkCancelled(Entry& e);
   /// Drops finished and cancelled entries once they make up half the list (always when `force`).
   void Compact(bool force = false);
+  /// `owner`'s entries, oldest first (the order they were added in), into `out`.
+  void EntriesOf(const Component& owner, std::vector<Entry*>& out);
 
   Engine& _engine;
-  std::vector<std::unique_ptr<Entry>> _entries;  // stable addresses: routines may start routines
-  std::unordered_map<long, Entry*> _byId;
-  std::unordered_map<const Component*, std::vector<Entry*>> _byOwner;  // so stopping one owner's costs what it has
+  std::vector<std::unique_ptr<Entry>> _entries;  // by id; stable addresses: routines may start routines
+  std::vector<long> _ids;                         // the id of each entry of _entries
+  // Each owner's entries, found through the number kept on the owner: stopping one owner's routines
+  // costs what it has, with no look-up.
+  std::vector<OwnerEntries> _owners;
+  std::vector<int> _freeOwners;
+  std::vector<Entry*> _ownerScratch;
   std::size_t _cancelled = 0;  // entries marked cancelled and still in the list
   long _nextId = 1;
   std::vector<long> _runningStack;  // routines on the call stack now (one may start another)

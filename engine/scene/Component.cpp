@@ -14,7 +14,7 @@ void Component::OnFixedStep() { MarkIdle(LivePhase::FixedStep); }
 
 void Component::MarkIdle(LivePhase phase) {
   _idlePhases = std::uint8_t(_idlePhases | (1u << unsigned(phase)));
-  _gameObject->_model->OnIdleFound(phase);
+  _gameObject->_model->OnIdleFound(*this, phase);
 }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
@@ -34,6 +34,7 @@ void Component::StartRoutine(Routine routine) {
 }
 
 void RoutineRunner::MarkOwner(Component& owner) { owner._hadRoutines = true; }
+int& RoutineRunner::OwnerRecord(const Component& owner) { return const_cast<Component&>(owner)._routineRecord; }
 
 void Component::StopAllRoutines() { _gameObject->_model->GetRoutines().StopRoutines(*this); }
 

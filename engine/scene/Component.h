@@ -118,6 +118,7 @@ class Component : public Object {
   int _order = 0;
   int _slot = -1;
   int _indexSlot = -1;   // place in the component index
+  int _indexBucket = -1;  // the index's list for its class
   int _activeSlot = -1;  // place among the index's active components
   bool _created = false;
   bool _enableCalled = false;
@@ -125,6 +126,7 @@ class Component : public Object {
   bool _startQueued = false;
   // A routine or delayed call was ever scheduled for it: the others have none to stop or cancel.
   bool _hadRoutines = false;
+  int _routineRecord = -1;  // the routine runner's record of its routines and delayed calls
   std::uint8_t _idlePhases = 0;  // bit per LivePhase: the class does not override that callback
   void MarkIdle(LivePhase phase);
 };

@@ -6,10 +6,14 @@
 
 namespace engine {
 
-ComponentIndex::Bucket& ComponentIndex::BucketOf(const Component& c) {
-  auto [it, added] = _bucketOf.try_emplace(std::type_index(typeid(c)), _buckets.size());
-  if (added) _buckets.push_back(std::make_unique<Bucket>());
-  return *_buckets[it->second];
+ComponentIndex::Bucket& ComponentIndex::BucketOf(Component& c) {
+  // The class is looked up once, when the component is filed; later calls use the place it keeps.
+  if (c._indexBucket < 0) {
+    auto [it, added] = _bucketOf.try_emplace(std::type_index(typeid(c)), _buckets.size());
+    if (added) _buckets.push_back(std::make_unique<Bucket>());
+    c._indexBucket = int(it->second);
+  }
+  return *_buckets[std::size_t(c._indexBucket)];
 }
 
 void ComponentIndex::Erase(std::vector<Component*>& items, int& slot, int Component::*slotOf) {

@@ -46,7 +46,7 @@ class ComponentIndex {
   };
   using IsA = bool (*)(Component*);
   const std::vector<const Bucket*>& MatchingBuckets(std::type_index queried, IsA isA) const;
-  Bucket& BucketOf(const Component& c);
+  Bucket& BucketOf(Component& c);
   static void Erase(std::vector<Component*>& items, int& slot, int Component::*slotOf);
 
   std::unordered_map<std::type_index, std::size_t> _bucketOf;

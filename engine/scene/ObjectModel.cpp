@@ -5,6 +5,7 @@
 #include <typeinfo>
 
 #include "engine/scene/ComponentRegistry.h"
+#include "engine/scene/ExecutionOrderSort.h"
 #include "engine/scene/RoutineRunner.h"
 #include "engine/scene/Transform.h"
 
@@ -204,7 +205,7 @@ void ObjectModel::OnComponentAttached(Component& c) {
   Ref<Component> r(&c);
   c._created = true;
   c._slot = -2;
-  _newLive.push_back(&c);
+  _newLive.push_back({&c, c._sequence, c._order});
   c.OnCreate();
   if (r && c._enabled && !c._enableCalled && c._gameObject->ActiveInHierarchy()) {
     c._enableCalled = true;
@@ -214,20 +215,14 @@ void ObjectModel::OnComponentAttached(Component& c) {
 }
 
 void ObjectModel::ActivateTree(GameObject& root) {
-  std::vector<GameObject*> objects = ActiveTreeObjects(root);
-  std::vector<Ref<Component>> list;
-  list.reserve(ComponentsBeyondTransforms(objects));
-  for (GameObject* o : objects)
-    for (auto& c : o->_components)
-      if (c.get() != o->_transform) list.emplace_back(c.get());
-  SortByExecutionOrder(list);
+  std::vector<Ref<Component>> list = InExecutionOrder(ActiveTreeObjects(root), false);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c || !c->_gameObject->ActiveInHierarchy()) continue;
     if (!c->_created) {
       c->_created = true;
       c->_slot = -2;
-      _newLive.push_back(c);
+      _newLive.push_back({c, c->_sequence, c->_order});
       c->OnCreate();
       if (!r || !c->_gameObject->ActiveInHierarchy()) continue;
     }
@@ -249,14 +244,8 @@ void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
     objects.push_back(o);
     for (Transform* t : o->_transform->Children()) stack.push_back(&t->GetGameObject());
   }
-  std::vector<Ref<Component>> list;
-  list.reserve(ComponentsBeyondTransforms(objects));
-  for (GameObject* o : objects)
-    for (auto& c : o->_components)
-      if (c.get() != o->_transform) list.emplace_back(c.get());
   // Children before parents, later components before earlier ones: the reverse of activation.
-  std::reverse(list.begin(), list.end());
-  SortByExecutionOrder(list);
+  std::vector<Ref<Component>> list = InExecutionOrder(objects, true);
   for (auto& r : list) {
     Component* c = r.Get();
     if (!c) continue;
@@ -293,6 +282,9 @@ void ObjectModel::OnEnabledChanged(Component& c) {
 void ObjectModel::QueueFirstFrame(Component& c) {
   if (c._started || c._startQueued) return;
   c._startQueued = true;
+  // The sort keys are taken now, while the component is at hand: the first-frame pass sorts the
+  // queue without visiting every queued component once more just to read them.
+  _firstFrameKeys.push_back({c._order, c._sequence, std::uint32_t(_firstFrameQueue.size())});
   _firstFrameQueue.emplace_back(&c);
 }
 
@@ -318,10 +310,20 @@ std::size_t ObjectModel::ComponentsBeyondTransforms(const std::vector<GameObject
   return n;
 }
 
-void ObjectModel::SortByExecutionOrder(std::vector<Ref<Component>>& list) {
-  auto byOrder = [](const Ref<Component>& a, const Ref<Component>& b) { return a.Get()->_order < b.Get()->_order; };
-  // Most trees hold one execution order only: no sort, and no buffer for one.
-  if (!std::is_sorted(list.begin(), list.end(), byOrder)) std::stable_sort(list.begin(), list.end(), byOrder);
+std::vector<Ref<Component>> ObjectModel::InExecutionOrder(const std::vector<GameObject*>& objects, bool reversed) {
+  std::vector<Component*> components;
+  components.reserve(ComponentsBeyondTransforms(objects));
+  for (GameObject* o : objects)
+    for (auto& c : o->_components)
+      if (c.get() != o->_transform) components.push_back(c.get());
+  if (reversed) std::reverse(components.begin(), components.end());
+  std::vector<OrderKey> keys(components.size());
+  for (std::size_t i = 0; i < components.size(); ++i) keys[i] = {components[i]->_order, 0, std::uint32_t(i)};
+  StableSortByOrder(keys);
+  std::vector<Ref<Component>> list;
+  list.reserve(keys.size());
+  for (const OrderKey& k : keys) list.emplace_back(components[k.place]);
+  return list;
 }
 
 // --- Copying ---
@@ -497,7 +499,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     _live[c._slot] = nullptr;
     _liveHoles = true;
   } else if (c._slot == -2) {
-    std::erase(_newLive, &c);
+    std::erase_if(_newLive, [&](const NewLive& n) { return n.component == &c; });
   }
   _index.Remove(c);
   ++_structureVersion;
@@ -519,7 +521,7 @@ void ObjectModel::FreeObject(GameObject& object) {
       _live[c->_slot] = nullptr;
       _liveHoles = true;
     } else if (c->_slot == -2) {
-      std::erase(_newLive, c.get());
+      std::erase_if(_newLive, [&](const NewLive& n) { return n.component == c.get(); });
     }
   }
   if (object._ownedSlot < 0) return;
@@ -550,26 +552,56 @@ void ObjectModel::ProcessDestroyQueue() {
 void ObjectModel::MergeNewComponents() {
   if (_liveHoles) Compact();
   if (_newLive.empty()) return;
-  auto byOrder = [](const Component* a, const Component* b) {
-    return a->_order != b->_order ? a->_order < b->_order : a->_sequence < b->_sequence;
-  };
-  std::vector<Component*> fresh = std::move(_newLive);
-  _newLive.clear();
-  std::sort(fresh.begin(), fresh.end(), byOrder);
+  std::vector<OrderKey> fresh(_newLive.size());
+  for (std::size_t i = 0; i < _newLive.size(); ++i) fresh[i] = {_newLive[i].order, _newLive[i].sequence, std::uint32_t(i)};
+  SortByOrderThenSequence(fresh);
+  // Merged by the keys kept beside the list: the components already there are not read for it.
   std::vector<Component*> merged;
+  std::vector<LiveKey> mergedKeys;
   merged.reserve(_live.size() + fresh.size());
-  std::merge(_live.begin(), _live.end(), fresh.begin(), fresh.end(), std::back_inserter(merged), byOrder);
+  mergedKeys.reserve(_live.size() + fresh.size());
+  std::size_t old = 0, added = 0;
+  while (old < _live.size() || added < fresh.size()) {
+    const bool takeOld =
+        added == fresh.size() ||
+        (old < _live.size() && (_liveKeys[old].order != fresh[added].order ? _liveKeys[old].order < fresh[added].order
+                                                                            : _liveKeys[old].sequence < fresh[added].sequence));
+    if (takeOld) {
+      merged.push_back(_live[old]);
+      mergedKeys.push_back(_liveKeys[old++]);
+    } else {
+      const NewLive& n = _newLive[fresh[added++].place];
+      merged.push_back(n.component);
+      // No live pass has run for it yet, so it has no idle phase yet either.
+      mergedKeys.push_back({n.sequence, n.order, 0});
+    }
+  }
+  _newLive.clear();
   _live = std::move(merged);
+  _liveKeys = std::move(mergedKeys);
   for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
   for (bool& stale : _phaseStale) stale = true;
 }
 
 void ObjectModel::Compact() {
   if (!_liveHoles) return;
-  std::erase(_live, nullptr);
-  for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < _live.size(); ++i) {
+    if (!_live[i]) continue;
+    _live[kept] = _live[i];
+    _liveKeys[kept] = _liveKeys[i];
+    _live[kept]->_slot = int(kept);
+    ++kept;
+  }
+  _live.resize(kept);
+  _liveKeys.resize(kept);
   _liveHoles = false;
   for (bool& stale : _phaseStale) stale = true;
+}
+
+void ObjectModel::OnIdleFound(Component& c, LivePhase phase) {
+  if (c._slot >= 0) _liveKeys[std::size_t(c._slot)].idle = c._idlePhases;
+  _phaseStale[std::size_t(phase)] = true;
 }
 
 void ObjectModel::RunLivePhase(LivePhase phase) {
@@ -580,7 +612,7 @@ void ObjectModel::RunLivePhase(LivePhase phase) {
     places.clear();
     const unsigned idle = 1u << unsigned(phase);
     for (std::size_t i = 0; i < _live.size(); ++i)
-      if (_live[i] && !(_live[i]->_idlePhases & idle)) places.push_back(std::uint32_t(i));
+      if (_live[i] && !(_liveKeys[i].idle & idle)) places.push_back(std::uint32_t(i));
     _phaseStale[p] = false;
   }
   // A component destroyed during the pass leaves a hole at its place; the places stay valid.
@@ -598,15 +630,13 @@ void ObjectModel::RunLivePhase(LivePhase phase) {
 void ObjectModel::RunFirstFrames() {
   for (int pass = 0; pass < 64 && !_firstFrameQueue.empty(); ++pass) {
     auto queue = std::move(_firstFrameQueue);
+    auto keys = std::move(_firstFrameKeys);
     _firstFrameQueue.clear();
-    std::stable_sort(queue.begin(), queue.end(), [](const Ref<Component>& a, const Ref<Component>& b) {
-      const Component* x = a.Get();
-      const Component* y = b.Get();
-      if (!x || !y) return bool(x) && !y;
-      return x->_order != y->_order ? x->_order < y->_order : x->_sequence < y->_sequence;
-    });
-    for (auto& r : queue) {
-      Component* c = r.Get();
+    _firstFrameKeys.clear();
+    // Components destroyed since they were queued are skipped below.
+    SortByOrderThenSequence(keys);
+    for (const OrderKey& k : keys) {
+      Component* c = queue[k.place].Get();
       if (!c) continue;
       c->_startQueued = false;
       if (c->_started || !c->_enableCalled) continue;  // a later enable queues it again

@@ -32,6 +32,7 @@
 #include "engine/core/Ref.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/ComponentIndex.h"
+#include "engine/scene/ExecutionOrderSort.h"
 #include "engine/scene/FieldCodec.h"
 #include "engine/scene/SceneManager.h"
 
@@ -164,13 +165,14 @@ class ObjectModel {
   /// object's subtree is left out).
   static std::vector<GameObject*> ActiveTreeObjects(GameObject& root);
   static std::size_t ComponentsBeyondTransforms(const std::vector<GameObject*>& objects);
-  /// Stable: components of one execution order keep their places.
-  static void SortByExecutionOrder(std::vector<Ref<Component>>& list);
+  /// The components of `objects` but their transforms, in list order (reversed: backwards), then
+  /// stably by execution order.
+  static std::vector<Ref<Component>> InExecutionOrder(const std::vector<GameObject*>& objects, bool reversed);
   void DestroyTreeNow(GameObject& root);
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
   void MergeNewComponents();
-  void OnIdleFound(LivePhase phase) { _phaseStale[std::size_t(phase)] = true; }
+  void OnIdleFound(Component& c, LivePhase phase);
   GameObject& CopyInto(const GameObject& source, Transform* parent, Scene* scene, const std::pair<Vec3, Quat>* worldPose);
   using CopyPairs = std::vector<std::pair<const Component*, Component*>>;
   void CopyComponentsAndChildren(const GameObject& source, GameObject& copy, RemapTable& table, CopyPairs& pairs);
@@ -193,7 +195,21 @@ class ObjectModel {
 
   // Components whose creation callback ran, ordered by (execution order, creation sequence).
   std::vector<Component*> _live;
-  std::vector<Component*> _newLive;
+  // Beside each entry of _live: what ordering and phase filtering read, so neither visits the components.
+  struct LiveKey {
+    std::uint64_t sequence;
+    int order;
+    std::uint8_t idle;  // the component's idle phases
+  };
+  std::vector<LiveKey> _liveKeys;
+  // Components created since the last merge into _live, with the keys they are merged by, taken while
+  // the component was at hand.
+  struct NewLive {
+    Component* component;
+    std::uint64_t sequence;
+    int order;
+  };
+  std::vector<NewLive> _newLive;
   // Per phase: the places in _live of the components whose callback for it may do something. Stale
   // after _live changes or a default callback reported itself; rebuilt at the start of the next pass.
   std::vector<std::uint32_t> _phaseLists[3];
@@ -202,6 +218,7 @@ class ObjectModel {
   std::uint64_t _nextSequence = 1;
   std::uint64_t _structureVersion = 1;
   std::vector<Ref<Component>> _firstFrameQueue;
+  std::vector<OrderKey> _firstFrameKeys;  // one per queued component, its place in the queue included
   std::vector<Ref<GameObject>> _destroyObjects;
   std::vector<Ref<Component>> _destroyComponents;
 

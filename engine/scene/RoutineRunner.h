@@ -26,6 +26,8 @@ class RoutineRunner {
   /// Every routine and delayed call a runner takes on marks its owner: the object model asks to stop
   /// or cancel the routines of marked components only.
   static void MarkOwner(Component& owner);
+  /// A number the runner keeps on each owner, for its own record of the owner's routines (-1 at first).
+  static int& OwnerRecord(const Component& owner);
 };
 
 }  // namespace engine

@@ -142,14 +142,20 @@ TweenHandle TweenSystem::Add(std::unique_ptr<Tween> tween) {
   t.id = _nextId++;
   t.startedInFrame = _engine.GetTime().FrameCount();
   Begin(t);  // no delay yet: the start value is the value now
-  _byId.emplace(t.id, &t);
   _tweens.push_back(std::move(tween));
+  _ids.push_back(t.id);
   return TweenHandle(*this, t.id);
 }
 
 TweenSystem::Tween* TweenSystem::Find(int id) const {
-  auto it = _byId.find(id);
-  return it == _byId.end() ? nullptr : it->second;
+  // Ids grow with every tween and the list keeps the order tweens were added in, so the ids beside it
+  // are sorted: the newest (a handle being set up) is found at once, any other by a binary search
+  // that reads no tween.
+  if (_ids.empty()) return nullptr;
+  const auto it = _ids.back() == id ? _ids.end() - 1 : std::lower_bound(_ids.begin(), _ids.end(), id);
+  if (it == _ids.end() || *it != id) return nullptr;
+  Tween* t = _tweens[std::size_t(it - _ids.begin())].get();
+  return t->ended ? nullptr : t;
 }
 
 void TweenSystem::Begin(Tween& t) {
@@ -223,11 +229,17 @@ void TweenSystem::Advance(Tween& t, double dt) {
 void TweenSystem::Remove(Tween& t) {
   if (t.ended) return;
   t.ended = true;
-  _byId.erase(t.id);
 }
 
 void TweenSystem::Compact() {
-  std::erase_if(_tweens, [](const std::unique_ptr<Tween>& t) { return t->ended; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < _tweens.size(); ++i) {
+    if (_tweens[i]->ended) continue;
+    _tweens[kept] = std::move(_tweens[i]);
+    _ids[kept++] = _ids[i];
+  }
+  _tweens.resize(kept);
+  _ids.resize(kept);
 }
 
 void TweenSystem::OnAfterFrameSteps() {
@@ -275,7 +287,8 @@ void TweenSystem::Cancel(int id) {
 }
 
 std::size_t TweenSystem::ActiveCount() const {
-  return std::size_t(std::count_if(_byId.begin(), _byId.end(), [](const auto& e) { return e.second->TargetAlive(); }));
+  return std::size_t(
+      std::count_if(_tweens.begin(), _tweens.end(), [](const auto& t) { return !t->ended && t->TargetAlive(); }));
 }
 
 TweenSystem& GetTweens(Engine& engine) {

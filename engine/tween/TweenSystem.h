@@ -13,7 +13,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -70,8 +69,8 @@ class TweenSystem final : public EngineSystem {
   void Compact();
 
   Engine& _engine;
-  std::vector<std::unique_ptr<Tween>> _tweens;
-  std::unordered_map<int, Tween*> _byId;  // tweens that have not ended
+  std::vector<std::unique_ptr<Tween>> _tweens;  // by id; ended ones until the next compaction
+  std::vector<int> _ids;                        // the id of each entry of _tweens
   int _nextId = 1;
   bool _advancing = false;
 };

@@ -4,10 +4,14 @@
 // take effect from the next raise. Subscribing and unsubscribing cost what one handler costs, not the
 // list's length, and raising allocates nothing.
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "engine/core/BlockSlabs.h"
 #include "engine/scene/Component.h"
 
 namespace game {
@@ -48,30 +52,37 @@ class GameEventBase {
 template <class... Args>
 class GameEvent final : public GameEventBase {
  public:
-  explicit GameEvent(const char* name) : GameEventBase(name) {}
+  explicit GameEvent(const char* name)
+      : GameEventBase(name), _slabs(engine::BlockSlabs::Create()), _lastOfTarget(0, TargetMap::allocator_type(_slabs)) {}
+  ~GameEvent() { _slabs->OwnerGone(); }
 
   /// Appends (target, Op) at the end of the list.
   template <auto Op, class T>
   void Subscribe(T& target) {
     Compact();
     engine::Component* component = &target;
-    _byTarget[component].push_back(_handlers.size());
-    _handlers.push_back({engine::Ref<engine::Component>(component), &Call<Op, T>, kLive});
+    const std::size_t place = _handlers.size();
+    auto [last, first] = _lastOfTarget.try_emplace(component, place);
+    const std::size_t earlier = first ? kNone : last->second;
+    last->second = place;
+    _handlers.push_back({engine::Ref<engine::Component>(component), &Call<Op, T>, kLive, earlier});
     ++_live;
   }
   /// Removes the last handler equal to (target, Op); nothing changes when there is none.
   template <auto Op, class T>
   void Unsubscribe(T& target) {
-    auto found = _byTarget.find(static_cast<engine::Component*>(&target));
-    if (found == _byTarget.end()) return;
-    std::vector<std::size_t>& indices = found->second;
-    for (std::size_t k = indices.size(); k-- > 0;) {
-      Handler& h = _handlers[indices[k]];
+    auto found = _lastOfTarget.find(static_cast<engine::Component*>(&target));
+    if (found == _lastOfTarget.end()) return;
+    // The target's live handlers, newest first; `later` is the one after `place` in that chain.
+    std::size_t later = kNone;
+    for (std::size_t place = found->second; place != kNone; later = place, place = _handlers[place].earlierOfTarget) {
+      Handler& h = _handlers[place];
       if (h.call != &Call<Op, T> || h.target.Get() != &target) continue;
       h.removedInRaise = _raiseCount;
       --_live;
-      indices.erase(indices.begin() + std::ptrdiff_t(k));
-      if (indices.empty()) _byTarget.erase(found);
+      if (later != kNone) _handlers[later].earlierOfTarget = h.earlierOfTarget;
+      else if (h.earlierOfTarget != kNone) found->second = h.earlierOfTarget;
+      else _lastOfTarget.erase(found);
       DropRemovedTail();
       Compact();
       return;
@@ -95,7 +106,7 @@ class GameEvent final : public GameEventBase {
   void Clear() override {
     for (Handler& h : _handlers)
       if (h.removedInRaise == kLive) h.removedInRaise = _raiseCount;
-    _byTarget.clear();
+    _lastOfTarget.clear();
     _live = 0;
     Compact();
   }
@@ -103,12 +114,15 @@ class GameEvent final : public GameEventBase {
  private:
   // A live handler's removal mark: later than every raise.
   static constexpr long kLive = std::numeric_limits<long>::max();
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
   struct Handler {
     engine::Ref<engine::Component> target;
     void (*call)(engine::Component&, Args...);
     // The count of raises begun when the handler was removed (kLive while it is subscribed): the
     // raises begun up to then still call it.
     long removedInRaise;
+    // While subscribed: the place of the same target's previous live handler (kNone for its first).
+    std::size_t earlierOfTarget;
   };
   struct RaiseScope {
     explicit RaiseScope(int& depth) : _depth(depth) { ++_depth; }
@@ -132,13 +146,24 @@ class GameEvent final : public GameEventBase {
     const std::size_t removed = _handlers.size() - _live;
     if (_raising > 0 || removed == 0 || removed < _live) return;
     std::erase_if(_handlers, [](const Handler& h) { return h.removedInRaise != kLive; });
-    _byTarget.clear();
-    for (std::size_t i = 0; i < _handlers.size(); ++i)
-      if (engine::Component* c = _handlers[i].target.Get()) _byTarget[c].push_back(i);
+    _lastOfTarget.clear();
+    for (std::size_t i = 0; i < _handlers.size(); ++i) {
+      _handlers[i].earlierOfTarget = kNone;
+      if (engine::Component* c = _handlers[i].target.Get()) {
+        auto [last, first] = _lastOfTarget.try_emplace(c, i);
+        if (!first) _handlers[i].earlierOfTarget = std::exchange(last->second, i);
+      }
+    }
   }
 
+  // Each target's newest live handler; the handlers chain back to its older ones. Thousands of
+  // balls subscribe a handful each: their entries come from slabs, not a heap block apiece.
+  using TargetMap = std::unordered_map<const engine::Component*, std::size_t, std::hash<const engine::Component*>,
+                                       std::equal_to<const engine::Component*>,
+                                       engine::SlabAllocator<std::pair<const engine::Component* const, std::size_t>>>;
+  engine::BlockSlabs* _slabs;
   std::vector<Handler> _handlers;  // in subscription order, removed ones included until compacted
-  std::unordered_map<const engine::Component*, std::vector<std::size_t>> _byTarget;  // live handlers' places
+  TargetMap _lastOfTarget;
   std::size_t _live = 0;
   long _raiseCount = 0;
   int _raising = 0;

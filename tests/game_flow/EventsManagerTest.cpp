@@ -37,6 +37,8 @@ std::atomic<long> gAllocations{0};
 namespace {
 
 std::vector<std::string> gCalls;
+class Listener;
+Listener* gA = nullptr;  // the target of the steps of a table
 
 class Listener : public Behaviour {
  public:
@@ -101,6 +103,32 @@ TEST_F(HubTest, HandlersAreEqualOnlyWhenTargetAndOperationMatch) {
   EventsManager::OnFenceBreak.Unsubscribe<&Listener::Other>(*a);   // other operation of a
   hub->FenceBreak();
   EXPECT_EQ(gCalls, (std::vector<std::string>{"a"}));
+}
+
+// One target's handlers, removed from the middle, the newest end and the oldest end: each removal
+// takes exactly one handler, and one that is gone cannot be removed again.
+TEST_F(HubTest, RemovingATargetsHandlersInAnyOrderTakesOneEach) {
+  auto& event = EventsManager::OnFenceBreak;
+  event.Subscribe<&Listener::Hit>(*a);
+  event.Subscribe<&Listener::Hit>(*b);
+  event.Subscribe<&Listener::Other>(*a);
+  event.Subscribe<&Listener::Hit>(*a);
+  const std::pair<void (*)(), std::vector<std::string>> steps[] = {
+      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Other>(*gA); }, {"a", "b", "a"}},
+      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Other>(*gA); }, {"a", "b", "a"}},
+      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*gA); }, {"a", "b"}},
+      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*gA); }, {"b"}},
+      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*gA); }, {"b"}},
+      {[] { EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*gA); }, {"b", "a"}},
+  };
+  gA = a;
+  for (auto& [step, expected] : steps) {
+    step();
+    gCalls.clear();
+    hub->FenceBreak();
+    EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(event.Count(), expected.size());
+  }
 }
 
 TEST_F(HubTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {

@@ -68,3 +68,22 @@ TEST(IndexedDynamicsWorldTest, AddingAndRemovingKeepsThePlainWorldsOrder) {
   EXPECT_EQ(Order(w.indexed), Order(w.plain));
   EXPECT_EQ(w.indexed.getNumCollisionObjects(), 0);
 }
+
+TEST(IndexedDynamicsWorldTest, AStaticBodyIsNotTakenForTheMovingBodyAtTheNumberItCarries) {
+  Worlds w;
+  btSphereShape shape(0.5f);
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  for (int i = 0; i < 3; ++i) {
+    const float mass = i == 2 ? 0.0f : 1.0f;
+    bodies.push_back(std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(mass, nullptr, &shape)));
+    bodies.back()->setUserIndex(i);
+  }
+  // The static body is never in the list of moving bodies, whatever number it carries.
+  bodies[2]->setUserIndex2(0);
+  for (auto& b : bodies) w.indexed.addRigidBody(b.get());
+  w.indexed.removeRigidBody(bodies[2].get());
+  EXPECT_EQ(Order(w.indexed), (std::vector<int>{0, 1}));
+  w.indexed.removeRigidBody(bodies[0].get());
+  w.indexed.removeRigidBody(bodies[1].get());
+  EXPECT_EQ(w.indexed.getNumCollisionObjects(), 0);
+}

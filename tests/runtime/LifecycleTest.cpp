@@ -37,6 +37,13 @@ class Early : public Probe {
   Early() { order = -200; }
 };
 
+// The execution order is read when the component is attached, so it is fixed by the class.
+template <int Order>
+class OrderedProbe : public Probe {
+ public:
+  OrderedProbe() { order = Order; }
+};
+
 class PhaseSystem : public EngineSystem {
  public:
   void OnFixedStep(float) override { Note("sys.fixed"); }
@@ -354,4 +361,60 @@ TEST_F(EngineTest, ComponentsWithoutACallbackOfTheirOwnLeaveTheOthersInOrder) {
   engine.Step(0.02f);
   EXPECT_EQ(log, (std::vector<std::string>{"e.fixed", "a.fixed", "b.fixed", "c.fixed", "e.frame", "a.frame", "b.frame",
                                            "c.frame", "e.after", "a.after", "b.after", "c.after"}));
+}
+
+TEST_F(EngineTest, TreesActivatedOutOfCreationOrderRunByExecutionOrderThenCreation) {
+  auto& a = engine.CreateObject("a");
+  auto& b = engine.CreateObject("b");
+  auto& c = engine.CreateObject("c");
+  for (GameObject* o : {&a, &b, &c}) o->SetActive(false);
+  a.AddComponent<OrderedProbe<5>>().label = "a1";
+  a.AddComponent<OrderedProbe<-1>>().label = "a2";
+  a.AddComponent<OrderedProbe<5>>().label = "a3";
+  b.AddComponent<OrderedProbe<0>>().label = "b1";
+  b.AddComponent<OrderedProbe<-1>>().label = "b2";
+  Probe& gone = c.AddComponent<OrderedProbe<5>>();
+  gone.label = "c1";
+  // Activated last first: creation order and queue order disagree.
+  c.SetActive(true);
+  b.SetActive(true);
+  a.SetActive(true);
+  EXPECT_EQ(Only(log, "b"), (std::vector<std::string>{"b2.create", "b2.enable", "b1.create", "b1.enable"}))
+      << "activation runs a tree stably by execution order";
+  engine.DestroyImmediate(gone);
+  log.clear();
+  engine.Step(0.01f);
+  const std::vector<std::string> order{"a2", "b2", "b1", "a1", "a3"};
+  std::vector<std::string> firsts, frames;
+  for (auto& s : log) {
+    if (s.ends_with(".first")) firsts.push_back(s.substr(0, s.size() - 6));
+    if (s.ends_with(".frame")) frames.push_back(s.substr(0, s.size() - 6));
+  }
+  EXPECT_EQ(firsts, order);
+  EXPECT_EQ(frames, order);
+
+  // Components that start later go in among the running ones by the same rule.
+  auto& d = engine.CreateObject("d");
+  d.AddComponent<OrderedProbe<5>>().label = "d1";
+  d.AddComponent<OrderedProbe<-1>>().label = "d2";
+  d.AddComponent<OrderedProbe<0>>().label = "d3";
+  engine.Step(0.01f);
+  log.clear();
+  engine.Step(0.01f);
+  frames.clear();
+  for (auto& s : log)
+    if (s.ends_with(".frame")) frames.push_back(s.substr(0, s.size() - 6));
+  EXPECT_EQ(frames, (std::vector<std::string>{"a2", "b2", "d2", "b1", "d3", "a1", "a3", "d1"}));
+}
+
+TEST_F(EngineTest, DeactivationDisablesChildrenAndLaterComponentsFirstWithinEachExecutionOrder) {
+  auto& parent = engine.CreateObject("parent");
+  auto& child = engine.CreateObject("child", parent.GetTransform());
+  parent.AddComponent<OrderedProbe<0>>().label = "p1";
+  parent.AddComponent<OrderedProbe<5>>().label = "p2";
+  child.AddComponent<OrderedProbe<0>>().label = "q1";
+  child.AddComponent<OrderedProbe<5>>().label = "q2";
+  log.clear();
+  parent.SetActive(false);
+  EXPECT_EQ(log, (std::vector<std::string>{"q1.disable", "p1.disable", "q2.disable", "p2.disable"}));
 }

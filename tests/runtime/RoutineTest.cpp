@@ -110,3 +110,29 @@ TEST_F(RoutineTest, DelayedCallOfAnUnknownOperationLogsAndGoesOn) {
   ASSERT_EQ(capture.Lines().size(), 1u);
   EXPECT_NE(capture.Lines()[0].find("no operation named 'Nope'"), std::string::npos);
 }
+
+// Owners come and go while their entries are compacted away and their bookkeeping is handed to
+// others: stopping or cancelling one owner's routines never touches another's, and each keeps the
+// routines and calls it still has.
+TEST_F(RoutineTest, StoppingOneOwnersRoutinesLeavesEveryOtherOwnersAlone) {
+  timer->wait = 0;
+  timer->Go();
+  engine.RunFrames(3, 0.02f);  // finished: its entry goes at the next compaction
+  auto& second = engine.CreateObject("second").AddComponent<Timer>();
+  auto& third = engine.CreateObject("third").AddComponent<Timer>();
+  second.Go();
+  third.Go();
+  timer->wait = 0.3f;
+  timer->Go();
+  timer->CallLater("Ping", 0.1f);
+  third.CallLater("Ping", 0.1f);
+  engine.DestroyImmediate(second.GetGameObject());
+  third.GetGameObject().SetActive(false);  // stops its routine, keeps its delayed call
+  EXPECT_EQ(engine.GetRoutines().PendingRoutines(), 1u);
+  EXPECT_EQ(engine.GetRoutines().PendingCalls(), 2u);
+  engine.RunFrames(16, 0.02f);
+  EXPECT_EQ(timer->resumedAt, (std::vector<long>{1, 2, 3, 4, 19})) << "the first owner's second routine ran on";
+  EXPECT_EQ(timer->calls, 1);
+  EXPECT_EQ(third.calls, 1);
+  EXPECT_EQ(third.resumedAt, (std::vector<long>{4}));
+}
