@@ -442,6 +442,37 @@ void ObjectModel::DestroyImmediate(Component& component) {
   DestroyComponentNow(component);
 }
 
+namespace {
+void PrefetchLines(const void* p, int lines) {
+  const char* bytes = static_cast<const char*>(p);
+  for (int i = 0; i < lines; ++i) __builtin_prefetch(bytes + 64 * i);
+}
+}  // namespace
+
+void ObjectModel::PrefetchTree(const GameObject& root) {
+  // The lines a teardown reads first: each object, its token and component list, the first lines of
+  // each component and its token, and the list of children. A wide tree is covered up to the stack's
+  // size; what is left out is only fetched later, when it is used.
+  constexpr int kStack = 64, kObjectLines = 3, kComponentLines = 4;
+  const GameObject* stack[kStack];
+  int n = 0;
+  stack[n++] = &root;
+  while (n > 0) {
+    const GameObject* o = stack[--n];
+    PrefetchLines(o, kObjectLines);
+    PrefetchLines(o->LifeToken().get(), 1);
+    PrefetchLines(o->_components.data(), 1);
+    for (const auto& c : o->_components) {
+      PrefetchLines(c.get(), kComponentLines);
+      PrefetchLines(c->LifeToken().get(), 1);
+    }
+    const auto& children = o->_transform->Children();
+    PrefetchLines(children.data(), 1);
+    for (const Transform* t : children)
+      if (n < kStack) stack[n++] = &t->GetGameObject();
+  }
+}
+
 void ObjectModel::DestroyTreeNow(GameObject& root) {
   if (root._beingDestroyed) return;
   Ref<GameObject> rootRef(&root);

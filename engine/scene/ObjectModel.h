@@ -169,6 +169,9 @@ class ObjectModel {
   /// stably by execution order.
   static std::vector<Ref<Component>> InExecutionOrder(const std::vector<GameObject*>& objects, bool reversed);
   void DestroyTreeNow(GameObject& root);
+  /// Asks the processor to start fetching the memory of `root`'s tree (its objects, components and
+  /// their lists) that tearing it down reads first. Changes nothing; a hint for a walk over many trees.
+  static void PrefetchTree(const GameObject& root);
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
   void MergeNewComponents();
