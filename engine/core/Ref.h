@@ -55,6 +55,12 @@ class Ref {
   T& operator*() const { return Deref(); }
   explicit operator bool() const { return Get() != nullptr; }
   void Reset() { *this = Ref(); }
+  /// Asks the processor to start fetching the target and its token, for a walk over many references
+  /// that will read them shortly. Reads nothing and changes nothing, so it is safe on any reference.
+  void Prefetch() const {
+    __builtin_prefetch(_ptr);
+    __builtin_prefetch(_life.get());
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, const T* b) { return a.Get() == b; }

@@ -23,7 +23,8 @@ struct SceneLoadOptions {
 };
 
 /// Loads the scene file at `path` into `scene` and returns its root objects. Every object is built
-/// inactive and filled before any callback runs; then the file's active flags are applied.
+/// inactive and filled before any callback runs; then the file's active flags are applied, root by
+/// root. A root that an earlier root's callbacks destroyed is not switched on and not returned.
 /// Throws SceneLoadException listing every problem; on failure the scene is left as it was.
 std::vector<GameObject*> LoadSceneFile(Engine& engine, Scene& scene, const std::string& path,
                                        const SceneLoadOptions& options = {});

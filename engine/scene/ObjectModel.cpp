@@ -11,6 +11,12 @@
 
 namespace engine {
 
+namespace {
+// How many places ahead the walks over every component ask for memory: far enough for the fetch to
+// arrive before its turn, near enough that it is still in the cache when it comes.
+constexpr std::size_t kFetchAhead = 8;
+}  // namespace
+
 ObjectModel::ObjectModel(Engine& engine, const ComponentRegistry& registry, RoutineRunner& routines,
                          ObjectModelListener& listener)
     : _engine(engine), _registry(registry), _routines(routines), _listener(listener) {}
@@ -646,8 +652,11 @@ void ObjectModel::RunLivePhase(LivePhase phase) {
       if (_live[i] && !(_liveKeys[i].idle & idle)) places.push_back(std::uint32_t(i));
     _phaseStale[p] = false;
   }
-  // A component destroyed during the pass leaves a hole at its place; the places stay valid.
+  // A component destroyed during the pass leaves a hole at its place; the places stay valid. The
+  // component a few places ahead is asked for early: after a large load most of them are not in the
+  // caches, and each call would otherwise wait for its component's memory.
   for (std::size_t k = 0, n = places.size(); k < n; ++k) {
+    if (k + kFetchAhead < n) __builtin_prefetch(_live[places[k + kFetchAhead]]);
     Component* c = _live[places[k]];
     if (!c || !c->_started || !c->_enableCalled) continue;
     switch (phase) {
@@ -666,8 +675,9 @@ void ObjectModel::RunFirstFrames() {
     _firstFrameKeys.clear();
     // Components destroyed since they were queued are skipped below.
     SortByOrderThenSequence(keys);
-    for (const OrderKey& k : keys) {
-      Component* c = queue[k.place].Get();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      if (i + kFetchAhead < keys.size()) queue[keys[i + kFetchAhead].place].Prefetch();
+      Component* c = queue[keys[i].place].Get();
       if (!c) continue;
       c->_startQueued = false;
       if (c->_started || !c->_enableCalled) continue;  // a later enable queues it again

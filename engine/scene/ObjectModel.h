@@ -127,6 +127,12 @@ class ObjectModel {
   /// object's ancestors holds while this stays the same.
   std::uint64_t StructureVersion() const { return _structureVersion; }
 
+  // --- Hints ---
+  /// Asks the processor to start fetching the memory of `root`'s tree that a walk over the tree reads
+  /// first (its objects, components, their tokens and lists). Reads nothing else and changes nothing:
+  /// for passes over many trees, a few trees ahead of the one at hand.
+  static void PrefetchTree(const GameObject& root);
+
   // --- Frame phases (called by the engine) ---
   /// First-frame callbacks of components enabled since the last call.
   void RunFirstFrames();
@@ -169,9 +175,6 @@ class ObjectModel {
   /// stably by execution order.
   static std::vector<Ref<Component>> InExecutionOrder(const std::vector<GameObject*>& objects, bool reversed);
   void DestroyTreeNow(GameObject& root);
-  /// Asks the processor to start fetching the memory of `root`'s tree (its objects, components and
-  /// their lists) that tearing it down reads first. Changes nothing; a hint for a walk over many trees.
-  static void PrefetchTree(const GameObject& root);
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
   void MergeNewComponents();

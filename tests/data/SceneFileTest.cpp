@@ -294,6 +294,27 @@ TEST(SceneFileCheck, TheFixtureBuildChecksCleanWithoutBuildingAnything) {
 
 }  // namespace
 
+TEST(SceneFileActivation, ARootDestroyedByAnEarlierRootsCallbacksIsSkippedAndNotReturned) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("mowball-activation-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  // Enough roots after the destroyed one that the walk looks ahead past it.
+  std::string objects = R"({"id": "first", "components": [{"type": "Spoiler", "fields": {"victim": {"ref": "second"}}}]},
+    {"id": "second", "components": [{"type": "Probe"}]})";
+  for (int i = 0; i < 6; ++i) objects += R"(, {"id": "later)" + std::to_string(i) + R"(", "components": [{"type": "Probe"}]})";
+  std::ofstream(dir / "scene.json") << R"({"objects": [)" + objects + "]}";
+  Engine engine;
+  RegisterTestComponents(engine.GetRegistry());
+  Scene& scene = engine.GetScenes().ActiveScene();
+  std::vector<GameObject*> roots = LoadSceneFile(engine, scene, (dir / "scene.json").string(), {dir.string(), true});
+  EXPECT_EQ(Root(scene, "second"), nullptr);
+  ASSERT_EQ(roots.size(), 7u) << "the destroyed root is left out of the returned roots";
+  EXPECT_EQ(roots[0], Root(scene, "first"));
+  EXPECT_EQ(roots[1], Root(scene, "later0"));
+  for (std::size_t i = 1; i < roots.size(); ++i) EXPECT_EQ(roots[i]->GetComponent<Probe>()->creates, 1);
+  fs::remove_all(dir);
+}
+
 TEST(SceneFileInstances, AnInstanceCanAddComponentsAndChildrenOfItsOwn) {
   namespace fs = std::filesystem;
   fs::path dir = fs::temp_directory_path() / ("mowball-instance-add-" + std::to_string(::getpid()));

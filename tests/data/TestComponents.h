@@ -68,6 +68,15 @@ class Marker : public Component {
   std::string note;
 };
 
+// Destroys its victim at once when it is created: a root's callbacks reaching another root.
+class Spoiler : public Component {
+ public:
+  Ref<GameObject> victim;
+  void OnCreate() override {
+    if (GameObject* v = victim.Get()) GetEngine().DestroyImmediate(*v);
+  }
+};
+
 // Needs a Probe somewhere in its scene (a scene-wide check of the build check).
 class NeedsProbe : public Component {
  public:
@@ -97,6 +106,7 @@ inline void RegisterTestComponents(ComponentRegistry& r) {
       .Field("onClick", &Probe::onClick)
       .Operation("Ping", &Probe::Ping);
   r.Add<Marker>("Marker").Field("needed", &Marker::needed, FieldFlags::Required).Field("note", &Marker::note);
+  r.Add<Spoiler>("Spoiler").Field("victim", &Spoiler::victim);
   r.Add<NeedsProbe>("NeedsProbe").Check(&NeedsProbe::Check);
 }
 
