@@ -17,7 +17,8 @@
 //   warms the process up first. The time the game takes to make the clones (in the cloner's frame,
 //   where the broadphase pairs their bodies as they enter the world) is counted apart as `spawn_us`.
 //
-// BM_LoadAndTearDown: loading (and the first frame) and tearing down 200 and 2,000 balls.
+// BM_LoadAndTearDown/<small>/<large>: loading (and the first frame) and tearing down 200 against 2,000
+// balls, and 2,000 against 4,000.
 //
 // After the table the program prints `ratio <case>: <value>` (game time / bare time) for every case,
 // then for the bursts `share <case> engine-contacts: <value>` (the engine's own contact collection and
@@ -339,12 +340,14 @@ void BM_ClonerBurst(benchmark::State& state) {
   state.SetLabel(std::to_string(clones) + " clones");
 }
 
-// Loading and tearing down a course of 200 balls and one of 2,000, alternating; the ratios show how
-// both grow with the number of balls (linear growth gives 10). Each iteration loads the small course
-// ten times around one load of the large one, so both sides are timed over the same amount of work
-// and the small side's few milliseconds are not swamped by the machine's noise.
+// Loading and tearing down a small course and a large one, alternating; the ratios show how both grow
+// with the number of balls (linear growth gives large / small). Each iteration loads the small course
+// as many times as it takes to match the large one's balls, half before and half after it, so both
+// sides are timed over the same amount of work and the small side's few milliseconds are not swamped
+// by the machine's noise. 200 against 2,000 balls is the case the goal is set for; 2,000 against 4,000
+// shows the growth once neither course fits the processor's caches.
 void BM_LoadAndTearDown(benchmark::State& state) {
-  const int small = 200, large = 2000, smallRuns = 10;
+  const int small = int(state.range(0)), large = int(state.range(1)), smallRuns = large / small;
   const std::string smallPath = WriteCourse(small), largePath = WriteCourse(large);
   double load[2] = {0, 0}, teardown[2] = {0, 0};
   auto run = [&](int k) {
@@ -369,15 +372,16 @@ void BM_LoadAndTearDown(benchmark::State& state) {
     for (int i = smallRuns / 2; i < smallRuns; ++i) run(0);
   }
   const double iterations = double(state.iterations());
-  state.counters["load_200_ms"] = load[0] / (iterations * smallRuns) * 1e3;
-  state.counters["load_2000_ms"] = load[1] / iterations * 1e3;
-  state.counters["teardown_200_ms"] = teardown[0] / (iterations * smallRuns) * 1e3;
-  state.counters["teardown_2000_ms"] = teardown[1] / iterations * 1e3;
+  state.counters["load_small_ms"] = load[0] / (iterations * smallRuns) * 1e3;
+  state.counters["load_large_ms"] = load[1] / iterations * 1e3;
+  state.counters["teardown_small_ms"] = teardown[0] / (iterations * smallRuns) * 1e3;
+  state.counters["teardown_large_ms"] = teardown[1] / iterations * 1e3;
+  state.SetLabel(std::to_string(large) + "-vs-" + std::to_string(small) + " balls");
 }
 
 }  // namespace
 
-BENCHMARK(BM_LoadAndTearDown)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadAndTearDown)->Args({200, 2000})->Args({2000, 4000})->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GameFrame)
     ->ArgsProduct({{10, 100, 1000, 2000}, {0, 1}})
     ->Unit(benchmark::kMicrosecond)
@@ -387,8 +391,8 @@ BENCHMARK(BM_ClonerBurst)->Arg(12)->Arg(100)->Arg(500)->Unit(benchmark::kMillise
 int main(int argc, char** argv) {
   using bench::RatioReporter;
   return bench::RunWithRatios(argc, argv, [](const RatioReporter::Run& r, std::vector<RatioReporter::Ratio>& out) {
-    RatioReporter::Add(out, r, "load 2000-vs-200 balls", "load_2000_ms", "load_200_ms");
-    RatioReporter::Add(out, r, "teardown 2000-vs-200 balls", "teardown_2000_ms", "teardown_200_ms");
+    RatioReporter::Add(out, r, "load " + r.report_label, "load_large_ms", "load_small_ms");
+    RatioReporter::Add(out, r, "teardown " + r.report_label, "teardown_large_ms", "teardown_small_ms");
     const std::string kind = r.run_name.function_name == "BM_ClonerBurst" ? "frame-after-burst" : "game-vs-bare";
     RatioReporter::Add(out, r, kind + " " + r.report_label, "game_us", "bare_us");
     RatioReporter::Add(out, r, kind + " " + r.report_label + " engine-contacts", "contacts_us", "game_us", 2, "share");
