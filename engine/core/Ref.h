@@ -24,6 +24,8 @@ class Object {
     if (!_life) _life = std::make_shared<bool>(true);
     return _life;
   }
+  /// Asks the processor to start fetching the token, if the object has one; makes none.
+  void PrefetchLifeToken() const { __builtin_prefetch(_life.get()); }
   /// The owner's token for this object (cut from the owner's slabs), unless a Ref already made one.
   void AdoptLifeToken(std::shared_ptr<bool> token) {
     if (!_life) _life = std::move(token);

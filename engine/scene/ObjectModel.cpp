@@ -466,11 +466,11 @@ void ObjectModel::PrefetchTree(const GameObject& root) {
   while (n > 0) {
     const GameObject* o = stack[--n];
     PrefetchLines(o, kObjectLines);
-    PrefetchLines(o->LifeToken().get(), 1);
+    o->PrefetchLifeToken();
     PrefetchLines(o->_components.data(), 1);
     for (const auto& c : o->_components) {
       PrefetchLines(c.get(), kComponentLines);
-      PrefetchLines(c->LifeToken().get(), 1);
+      c->PrefetchLifeToken();
     }
     const auto& children = o->_transform->Children();
     PrefetchLines(children.data(), 1);
