@@ -15,14 +15,16 @@ float Camera::Aspect() const {
 
 Camera* Camera::Main(Engine& engine) {
   const auto isMain = [](const Camera* c) { return c->GetGameObject().CompareTag("MainCamera") && c->IsActiveAndEnabled(); };
-  // Mostly one camera carries the tag, and then the hierarchy order has nothing to decide.
+  // Mostly one camera carries the tag, and then the hierarchy order has nothing to decide. Asked for
+  // by every billboard every frame, so the cameras are visited where they are filed, not copied out.
   Camera* found = nullptr;
   int count = 0;
-  for (Camera* c : engine.FindAllUnordered<Camera>())
+  engine.ForEachUnordered<Camera>([&](Camera* c) {
     if (isMain(c)) {
       found = c;
       ++count;
     }
+  });
   if (count <= 1) return found;
   for (Camera* c : engine.FindAll<Camera>())
     if (isMain(c)) return c;

@@ -18,6 +18,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -93,6 +94,10 @@ class Engine final : private ObjectModelListener {
   template <class T>
   std::vector<T*> FindAllUnordered() const {
     return _objects.FindAllUnordered<T>();
+  }
+  template <class T, class Visit>
+  void ForEachUnordered(Visit&& visit) const {
+    _objects.ForEachUnordered<T>(std::forward<Visit>(visit));
   }
   std::vector<GameObject*> AllRoots() const { return _objects.AllRoots(); }
   std::size_t ObjectCount() const { return _objects.ObjectCount(); }

@@ -31,6 +31,13 @@ class ComponentIndex {
     }
     return out;
   }
+  /// Calls `visit` with every component Candidates would return, in the same order, without
+  /// collecting them first. `visit` must not add, remove, activate or deactivate components.
+  template <class T, class Visit>
+  void ForEachCandidate(bool activeOnly, Visit&& visit) const {
+    for (const Bucket* b : MatchingBuckets(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }))
+      for (Component* c : activeOnly ? b->active : b->all) visit(c);
+  }
 
  private:
   struct Bucket {

@@ -120,6 +120,13 @@ class ObjectModel {
     for (Component* c : _index.Candidates<T>(true)) out.push_back(static_cast<T*>(c));
     return out;
   }
+  /// Calls `visit` with each component FindAllUnordered<T>() would return, without making the list:
+  /// for look-ups made many times a frame. `visit` must not create, destroy, activate or deactivate
+  /// objects or components.
+  template <class T, class Visit>
+  void ForEachUnordered(Visit&& visit) const {
+    _index.ForEachCandidate<T>(true, [&](Component* c) { visit(static_cast<T*>(c)); });
+  }
   /// Root objects of the loaded scenes, scene by scene.
   std::vector<GameObject*> AllRoots() const;
   std::size_t ObjectCount() const { return _objects.size(); }
