@@ -70,4 +70,34 @@ void GameObject::CollectChildren(std::vector<const GameObject*>& out, bool inclu
   }
 }
 
+const GameObject* GameObject::FindInTree(bool includeInactive, bool (*found)(const GameObject&)) const {
+  if (!ActiveForLookup(includeInactive)) return nullptr;
+  // The same walk as CollectChildren, stopping at the first match; a small tree needs no heap.
+  constexpr std::size_t kInline = 32;
+  const GameObject* inlineStack[kInline];
+  std::vector<const GameObject*> spill;
+  std::size_t n = 0;
+  auto push = [&](const GameObject* o) {
+    if (n < kInline) inlineStack[n] = o;
+    else spill.push_back(o);
+    ++n;
+  };
+  auto pop = [&]() -> const GameObject* {
+    --n;
+    if (n < kInline) return inlineStack[n];
+    const GameObject* o = spill.back();
+    spill.pop_back();
+    return o;
+  };
+  push(this);
+  while (n > 0) {
+    const GameObject* o = pop();
+    if (!includeInactive && !o->_activeSelf) continue;
+    if (found(*o)) return o;
+    auto& children = o->_transform->Children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) push(&(*it)->GetGameObject());
+  }
+  return nullptr;
+}
+
 }  // namespace engine

@@ -102,6 +102,9 @@ class GameObject final : public Object {
   GameObject(ObjectModel& model, std::string name, Scene* scene);
   bool ActiveForLookup(bool includeInactive) const;
   void CollectChildren(std::vector<const GameObject*>& out, bool includeInactive) const;
+  /// The first object of CollectChildren's order for which `found` holds, walking no further than it;
+  /// nullptr if none does.
+  const GameObject* FindInTree(bool includeInactive, bool (*found)(const GameObject&)) const;
 
   ObjectModel* _model;
   Engine* _engine;
@@ -119,11 +122,8 @@ class GameObject final : public Object {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  std::vector<const GameObject*> objects;
-  CollectChildren(objects, includeInactive);
-  for (auto* o : objects)
-    if (T* t = o->GetComponent<T>()) return t;
-  return nullptr;
+  const GameObject* o = FindInTree(includeInactive, [](const GameObject& g) { return g.GetComponent<T>() != nullptr; });
+  return o ? o->GetComponent<T>() : nullptr;
 }
 
 template <class T>

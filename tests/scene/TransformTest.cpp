@@ -1,6 +1,9 @@
 // Transforms: world/local, parenting, directions, rotate, look-at, look-ups by kind and tag.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/runtime/Engine.h"
 
 using namespace engine;
@@ -67,6 +70,26 @@ TEST(TransformTest, LookUpsFollowHierarchyOrderAndActivity) {
   EXPECT_EQ(engine.FindWithTag("Goal"), nullptr);
   EXPECT_EQ(engine.FindAll<Tagged>(true).size(), 2u);
   EXPECT_THROW(root.SetLayer(32), std::out_of_range);
+}
+
+TEST(TransformTest, TheFirstComponentInChildrenIsFoundDepthFirstInAWideTree) {
+  // Forty children: more than the walk keeps at hand, so it also goes through its overflow.
+  Engine engine;
+  auto& root = engine.CreateObject("root");
+  std::vector<GameObject*> children;
+  for (int i = 0; i < 40; ++i) children.push_back(&engine.CreateObject("c" + std::to_string(i), root.GetTransform()));
+  auto& grandchild = engine.CreateObject("g", children[0]->GetTransform());
+  auto& inLast = children[39]->AddComponent<Tagged>();
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(), &inLast);
+  auto& inSecond = children[1]->AddComponent<Tagged>();
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(), &inSecond);
+  auto& inGrandchild = grandchild.AddComponent<Tagged>();
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(), &inGrandchild) << "the first child's subtree comes before the second child";
+  auto& onRoot = root.AddComponent<Tagged>();
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(), &onRoot) << "the object itself comes first";
+  root.SetActive(false);
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(), nullptr);
+  EXPECT_EQ(root.GetComponentInChildren<Tagged>(true), &onRoot);
 }
 
 TEST(TransformTest, AWriteThatLeavesThePoseAsItWasChangesNoPoseVersion) {
