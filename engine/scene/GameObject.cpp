@@ -57,22 +57,15 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::CollectChildren(std::vector<const GameObject*>& out, bool includeInactive) const {
-  if (!ActiveForLookup(includeInactive)) return;
-  // Depth first, this object first; inactive subtrees are skipped unless asked for.
-  std::vector<const GameObject*> stack{this};
-  while (!stack.empty()) {
-    const GameObject* o = stack.back();
-    stack.pop_back();
-    if (!includeInactive && !o->_activeSelf) continue;
-    out.push_back(o);
-    auto& children = o->_transform->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
-  }
+  FindInTree(includeInactive, [](const GameObject& o, void* list) {
+    static_cast<std::vector<const GameObject*>*>(list)->push_back(&o);
+    return false;
+  }, &out);
 }
 
-const GameObject* GameObject::FindInTree(bool includeInactive, bool (*found)(const GameObject&)) const {
+const GameObject* GameObject::FindInTree(bool includeInactive, bool (*found)(const GameObject&, void*), void* context) const {
   if (!ActiveForLookup(includeInactive)) return nullptr;
-  // The same walk as CollectChildren, stopping at the first match; a small tree needs no heap.
+  // A small tree needs no heap for the objects still to visit.
   constexpr std::size_t kInline = 32;
   const GameObject* inlineStack[kInline];
   std::vector<const GameObject*> spill;
@@ -93,7 +86,7 @@ const GameObject* GameObject::FindInTree(bool includeInactive, bool (*found)(con
   while (n > 0) {
     const GameObject* o = pop();
     if (!includeInactive && !o->_activeSelf) continue;
-    if (found(*o)) return o;
+    if (found(*o, context)) return o;
     auto& children = o->_transform->Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) push(&(*it)->GetGameObject());
   }

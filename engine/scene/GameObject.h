@@ -102,9 +102,10 @@ class GameObject final : public Object {
   GameObject(ObjectModel& model, std::string name, Scene* scene);
   bool ActiveForLookup(bool includeInactive) const;
   void CollectChildren(std::vector<const GameObject*>& out, bool includeInactive) const;
-  /// The first object of CollectChildren's order for which `found` holds, walking no further than it;
-  /// nullptr if none does.
-  const GameObject* FindInTree(bool includeInactive, bool (*found)(const GameObject&)) const;
+  /// This object and its descendants depth first, this object first, inactive subtrees skipped unless
+  /// asked for: the first for which `found(object, context)` holds, walking no further than it; nullptr
+  /// if none does.
+  const GameObject* FindInTree(bool includeInactive, bool (*found)(const GameObject&, void*), void* context = nullptr) const;
 
   ObjectModel* _model;
   Engine* _engine;
@@ -122,7 +123,7 @@ class GameObject final : public Object {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  const GameObject* o = FindInTree(includeInactive, [](const GameObject& g) { return g.GetComponent<T>() != nullptr; });
+  const GameObject* o = FindInTree(includeInactive, [](const GameObject& g, void*) { return g.GetComponent<T>() != nullptr; });
   return o ? o->GetComponent<T>() : nullptr;
 }
 
