@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "GameSetup.h"
+#include "HapticCues.h"
 #include "HeadlessRun.h"
+#include "InputRecorder.h"
 #include "ScreenMapping.h"
 #include "SyncedStore.h"
 #include "WindowInput.h"
@@ -23,6 +27,7 @@
 #include "engine/data/SceneLoadError.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/common/EventTrace.h"
 #include "render_gl/Renderer.h"
 
 namespace mowball {
@@ -54,6 +59,8 @@ struct PageGame {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<render_gl::Renderer> renderer;
+  std::unique_ptr<HapticCues> cues;  // reads the event trace; outlives the engine, which writes to it
+  std::unique_ptr<std::ostream> cueStream;
   std::unique_ptr<Engine> engine;
   SyncedStore* store = nullptr;
   WindowInput* live = nullptr;
@@ -190,10 +197,20 @@ int StartWebPage(const Options& options, std::ostream& out, std::ostream& err) {
   FitCanvas(g);
 
   g.renderer = std::make_unique<render_gl::Renderer>(kAssets, kFont);
-  g.engine = CreateGameEngine(options, out);
+  // The event trace feeds the haptic cues, and reaches the console only when it was asked for.
+  Options untraced = options;
+  untraced.trace.clear();
+  g.engine = CreateGameEngine(untraced, out);
   auto store = std::make_unique<SyncedStore>(OpenPageStore(options));
   g.store = store.get();
   g.engine->SetStore(std::move(store));
+  const bool traced = !options.trace.empty();
+  g.cues = std::make_unique<HapticCues>(
+      *g.store, [](int ms) { EM_ASM({ Module.mowballPulse($0); }, ms); }, traced ? &out : nullptr);
+  g.cueStream = std::make_unique<std::ostream>(g.cues.get());
+  std::set<std::string, std::less<>> ignored(options.traceIgnore.begin(), options.traceIgnore.end());
+  if (!traced) ignored.insert("OnPassClosestBall");  // raised every frame, and no cue
+  g.engine->AddSystem(std::make_unique<game::EventTrace>(*g.cueStream, std::move(ignored)));
   if (!options.inputPath.empty()) {
     try {
       g.engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(options.inputPath)));
@@ -204,7 +221,13 @@ int StartWebPage(const Options& options, std::ostream& out, std::ostream& err) {
   } else {
     auto live = std::make_unique<WindowInput>();
     g.live = live.get();
-    g.engine->SetInputSource(std::move(live));
+    if (options.recordPath.empty()) {
+      g.engine->SetInputSource(std::move(live));
+    } else {
+      // The live play in the scripted-input form, in the page's memory (the tests read it back).
+      g.engine->SetInputSource(std::make_unique<InputRecorder>(std::move(live), options.recordPath,
+                                                               "Mowball input recorded on the web page."));
+    }
   }
   try {
     if (!options.scenePath.empty()) {

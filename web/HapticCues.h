@@ -1,0 +1,38 @@
+#pragma once
+// Short buzzes of a phone in live play: one when a fence bursts, one when a cloner ball wakes. Reads the
+// game's event trace as it is written (one "frame N Event argument" line at a time) and passes every
+// line on to the player's trace when one was asked for. The stored "soundOn" switches the buzzes with
+// the sound: 0 keeps the phone still.
+#include <functional>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "engine/store/KeyValueStore.h"
+
+namespace mowball {
+
+class HapticCues final : public std::streambuf {
+ public:
+  using Pulse = std::function<void(int milliseconds)>;
+  static constexpr int kFenceBurstMs = 40;
+  static constexpr int kClonerWakeMs = 25;
+
+  /// `store`: read at every cue, never cached; `forward`: the trace's reader (nullptr: nobody).
+  HapticCues(engine::KeyValueStore& store, Pulse pulse, std::ostream* forward)
+      : _store(store), _pulse(std::move(pulse)), _forward(forward) {}
+
+  std::string soundOnPrefName = "soundOn";
+
+ protected:
+  int overflow(int c) override;
+
+ private:
+  void EndLine();
+  engine::KeyValueStore& _store;
+  Pulse _pulse;
+  std::ostream* _forward;
+  std::string _line;
+};
+
+}  // namespace mowball
