@@ -68,7 +68,8 @@ struct PageGame {
   double backlog = 0;
   double last = 0;
   bool firstFrameDrawn = false;
-  std::vector<double> frameWork;  // a fixed-length run: milliseconds of stepping and drawing per frame
+  // A fixed-length run: milliseconds per frame of stepping and drawing, and of the stepping alone.
+  std::vector<double> frameWork, frameStepping;
 };
 
 // The one game of the page; the browser's main loop calls Frame on it.
@@ -97,11 +98,14 @@ void Finish(PageGame& g) {
   *g.out << "mowball web: " << g.engine->GetTime().FrameCount() << " frames, scene "
          << g.engine->GetScenes().ActiveScene().Name() << ", money " << money << "\n";
   if (!g.frameWork.empty()) {
-    std::vector<double> sorted = g.frameWork;
-    std::sort(sorted.begin(), sorted.end());
-    char line[96];
-    std::snprintf(line, sizeof line, "mowball web: frame work median %.2f ms over %zu frames", sorted[sorted.size() / 2],
-                  sorted.size());
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    char line[160];
+    std::snprintf(line, sizeof line, "mowball web: frame work median %.2f ms over %zu frames (stepping %.2f ms, slowest %.2f ms)",
+                  median(g.frameWork), g.frameWork.size(), median(g.frameStepping),
+                  *std::max_element(g.frameWork.begin(), g.frameWork.end()));
     *g.out << line << "\n";
   }
   g.out->flush();
@@ -138,6 +142,7 @@ void Frame() {
     ShowNotice(std::string("The game stopped: ") + e.what());
     return;
   }
+  const double steppedAt = emscripten_get_now();
   // Every set of this frame reaches IndexedDB before the next frame runs.
   if (g.store && g.store->TakeChanged()) EM_ASM({ Module.mowballFlushStore(); });
   g.out->flush();
@@ -148,6 +153,7 @@ void Frame() {
     if (g.options.framesGiven) {
       glFinish();  // the drawing's cost, not only its submission
       g.frameWork.push_back(emscripten_get_now() - now * 1000.0);
+      g.frameStepping.push_back(steppedAt - now * 1000.0);
     }
     if (!g.firstFrameDrawn) {
       g.firstFrameDrawn = true;
