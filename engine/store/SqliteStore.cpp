@@ -151,7 +151,7 @@ class SqliteStore final : public KeyValueStore {
     }
   }
   ~SqliteStore() override {
-    if (!_held.empty() && !WriteHeld()) {
+    if (!_held.empty() && WriteHeld() != SQLITE_OK) {
       std::string keys;
       for (const auto& [key, value] : _held) keys += (keys.empty() ? "'" : ", '") + key + "'";
       Log::Warning("progress store '" + _path + "': closing without writing " + keys + " (" + _unsavedReason +
@@ -274,35 +274,33 @@ class SqliteStore final : public KeyValueStore {
 
   // Writes the value, with every held one; what the file does not take is held.
   void Put(std::string_view key, const StoredValue& value) {
-    if (!_held.empty()) {
-      _held.insert_or_assign(std::string(key), value);
-      WriteHeld();
-      return;
-    }
-    // Outside an explicit transaction the statement is its own transaction: committed when step returns.
-    const int rc = Upsert(key, value);
-    if (rc == SQLITE_DONE) return;
-    _unsavedReason = sqlite3_errmsg(_db);
-    if (!sqlite3_get_autocommit(_db)) Run("ROLLBACK");
+    const bool holding = !_held.empty();
     _held.insert_or_assign(std::string(key), value);
-    if (std::exchange(_reportedUnsaved, true)) return;
+    const int rc = WriteHeld();
+    if (rc == SQLITE_OK || holding || std::exchange(_reportedUnsaved, true)) return;
     Log::Warning("progress store '" + _path + "': cannot write key '" + std::string(key) + "': " + _unsavedReason +
                  " (code " + std::to_string(rc) + "); play goes on, and progress is kept in memory until the file takes it");
   }
 
   // All held values in one transaction: the file takes all of them or none.
-  bool WriteHeld() {
-    int rc = Run("BEGIN IMMEDIATE");
-    for (auto it = _held.begin(); rc == SQLITE_OK && it != _held.end(); ++it)
-      if ((rc = Upsert(it->first, it->second)) == SQLITE_DONE) rc = SQLITE_OK;
-    if (rc == SQLITE_OK) rc = Run("COMMIT");
+  int WriteHeld() {
+    int rc = SQLITE_OK;
+    if (_held.size() == 1) {
+      // Outside an explicit transaction the statement is its own transaction: committed when step returns.
+      if ((rc = Upsert(_held.begin()->first, _held.begin()->second)) == SQLITE_DONE) rc = SQLITE_OK;
+    } else {
+      rc = Run("BEGIN IMMEDIATE");
+      for (auto it = _held.begin(); rc == SQLITE_OK && it != _held.end(); ++it)
+        if ((rc = Upsert(it->first, it->second)) == SQLITE_DONE) rc = SQLITE_OK;
+      if (rc == SQLITE_OK) rc = Run("COMMIT");
+    }
     if (rc == SQLITE_OK) {
       _held.clear();
-      return true;
+      return rc;
     }
     _unsavedReason = sqlite3_errmsg(_db);
     if (!sqlite3_get_autocommit(_db)) Run("ROLLBACK");
-    return false;
+    return rc;
   }
 
   int Upsert(std::string_view key, const StoredValue& value) {
