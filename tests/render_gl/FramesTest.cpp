@@ -257,7 +257,8 @@ TEST_F(Frames, TheNoticeIsABarAlongTheBottomWithItsTextWrappedInside) {
     lastBarHeight = bar.height;
     auto dark = [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 90; };
     EXPECT_GT(image.Count({bar.x + 12, bar.y + 10, bar.width - 24, bar.height - 20}, dark), 200) << "its text";
-    EXPECT_EQ(image.Count({bar.x, bar.y, 11, bar.height}, dark), 0) << "inside the bar's padding";
+    for (float x : {bar.x, bar.x + bar.width - 11})
+      EXPECT_EQ(image.Count({x, bar.y, 11, bar.height}, dark), 0) << "inside the bar's padding, at x " << x;
     EXPECT_EQ(noticePixels(Draw(*engine, width, height)), 0) << "a cleared notice draws nothing";
   }
 }
