@@ -13,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -232,104 +233,93 @@ class FileSizeCap {
   sighandler_t _savedHandler;
 };
 
-// Caps at the store's log as it is (nothing more fits) or a little past it (a set fits in part).
-struct CapCase {
-  const char* name;
-  rlim_t room;
-};
-const CapCase kCapCases[] = {{"no room", 0}, {"room for part of a set", 2000}};
+// Rooms the file is left past its log as it is: none (nothing more fits) or part of a set.
+const rlim_t kRooms[] = {0, 2000};
 
 // A set the file does not take does not stop play: the value is held, reads see it (its type rule
 // included), one warning names the key and SQLite's reason, and the store says why values wait.
-// Closing once the file takes sets again writes them.
-TEST_F(StoreFileTest, SetsTheFileRefusesAreHeldAndReadBackAndWrittenAtClose) {
-  for (const CapCase& c : kCapCases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    {
-      auto store = OpenFileStore(path);
-      store->SetFloat("playerMoney", 1.5f);
-      EXPECT_EQ(store->UnsavedReason(), "");
-      LogCapture log;
-      {
-        FileSizeCap cap(fs::file_size(path + "-wal") + c.room);
-        store->SetFloat("playerMoney", 6.5f);
-        store->SetInt("cloneDelta", 6);
-        store->SetFloat("playerMoney", 7.0f);
-        EXPECT_EQ(store->GetFloat("playerMoney", 0), 7.0f);
-        EXPECT_EQ(store->GetInt("playerMoney", -1), -1);
-        EXPECT_EQ(store->GetInt("cloneDelta", 5), 6);
-        EXPECT_NE(store->UnsavedReason(), "");
-      }
-      ASSERT_EQ(log.Lines().size(), 1u);
-      EXPECT_NE(log.Lines()[0].find("'" + path + "': cannot write key 'playerMoney': "), std::string::npos)
-          << log.Lines()[0];
-      EXPECT_NE(log.Lines()[0].find(store->UnsavedReason()), std::string::npos) << log.Lines()[0];
-    }
-    auto reopened = OpenFileStore(path);
-    EXPECT_EQ(reopened->GetFloat("playerMoney", 0), 7.0f);
-    EXPECT_EQ(reopened->GetInt("cloneDelta", 5), 6);
-  }
-}
-
-// Held values land with the next set the file takes, in the same transaction: a process that then
-// dies without closing its store has them all in the file.
-TEST_F(StoreFileTest, HeldValuesLandWithTheNextSetTheFileTakes) {
-  for (const CapCase& c : kCapCases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      engine::Log::SetEchoToStderr(false);
-      auto store = OpenFileStore(path);
-      store->SetFloat("playerMoney", 1.5f);
-      {
-        FileSizeCap cap(fs::file_size(path + "-wal") + c.room);
-        store->SetFloat("playerMoney", 6.5f);
-        store->SetInt("cloneDelta", 6);
-      }
-      store->SetInt("tutorial", 1);
-      _exit(store->UnsavedReason().empty() ? 0 : 3);  // as if killed: no close
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    auto store = OpenFileStore(path);
-    EXPECT_EQ(store->GetFloat("playerMoney", 0), 6.5f);
-    EXPECT_EQ(store->GetInt("cloneDelta", 5), 6);
-    EXPECT_EQ(store->GetInt("tutorial", 0), 1);
-  }
-}
-
-// A file that takes nothing more until the store closes keeps what it had: it opens clean, with the
-// last values it took; the close names the values it could not write.
-TEST_F(StoreFileTest, AFileThatTakesNothingMoreKeepsWhatItHad) {
-  for (const CapCase& c : kCapCases) {
-    SCOPED_TRACE(c.name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+TEST_F(StoreFileTest, SetsTheFileRefusesAreHeldAndReadBack) {
+  for (rlim_t room : kRooms) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    auto store = OpenFileStore((dir / ("room" + std::to_string(room) + ".db")).string());
+    store->SetFloat("playerMoney", 1.5f);
+    EXPECT_EQ(store->UnsavedReason(), "");
     LogCapture log;
-    {
-      auto store = OpenFileStore(path);
-      store->SetFloat("playerMoney", 1.5f);
-      FileSizeCap cap(fs::file_size(path + "-wal") + c.room);
-      store->SetFloat("playerMoney", 6.5f);
-      store->SetInt("cloneDelta", 6);
-      store.reset();
-    }
-    ASSERT_EQ(log.Lines().size(), 2u);
-    EXPECT_NE(log.Lines()[1].find("closing without writing 'cloneDelta', 'playerMoney'"), std::string::npos)
-        << log.Lines()[1];
-    LogCapture reopenLog;
-    auto store = OpenFileStore(path);
-    EXPECT_TRUE(reopenLog.Lines().empty()) << reopenLog.Lines()[0];
-    EXPECT_EQ(store->GetFloat("playerMoney", 0), 1.5f);
-    EXPECT_EQ(store->GetInt("cloneDelta", 5), 5);
-    for (auto& name : FilesInDir()) EXPECT_FALSE(name.find("damaged") != std::string::npos) << name;
+    FileSizeCap cap(fs::file_size(dir / ("room" + std::to_string(room) + ".db-wal")) + room);
+    store->SetFloat("playerMoney", 6.5f);
+    store->SetInt("cloneDelta", 6);
+    store->SetFloat("playerMoney", 7.0f);
+    EXPECT_EQ(store->GetFloat("playerMoney", 0), 7.0f);
+    EXPECT_EQ(store->GetInt("playerMoney", -1), -1);
+    EXPECT_EQ(store->GetInt("cloneDelta", 5), 6);
+    EXPECT_NE(store->UnsavedReason(), "");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("': cannot write key 'playerMoney': " + store->UnsavedReason()), std::string::npos)
+        << log.Lines()[0];
   }
+}
+
+// Money 1.5 is written, then the file stops taking sets and money 6.5 and 6 clones are held. What the
+// file holds at the next open, by how the play ends: held values land with the next set the file takes
+// (in the same transaction: a process killed after it has them), or when the store closes; a file that
+// takes nothing more keeps what it had, opens clean, and the close names what it could not write.
+TEST_F(StoreFileTest, HeldValuesLandWithTheNextSetTheFileTakesOrAtClose) {
+  enum class Ending { SetThenKilled, Closed, ClosedUnderTheCap };
+  struct Case {
+    const char* name;
+    Ending ending;
+    float money;
+    int clones;
+  };
+  const Case cases[] = {
+      {"a set once the file takes sets again, then killed", Ending::SetThenKilled, 6.5f, 6},
+      {"closed once the file takes sets again", Ending::Closed, 6.5f, 6},
+      {"closed while the file takes nothing", Ending::ClosedUnderTheCap, 1.5f, 5},
+  };
+  for (const Case& c : cases)
+    for (rlim_t room : kRooms) {
+      SCOPED_TRACE(std::string(c.name) + ", room " + std::to_string(room));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      LogCapture log;
+      auto play = [&] {
+        auto store = OpenFileStore(path);
+        store->SetFloat("playerMoney", 1.5f);
+        std::optional<FileSizeCap> cap(std::in_place, fs::file_size(path + "-wal") + room);
+        store->SetFloat("playerMoney", 6.5f);
+        store->SetInt("cloneDelta", 6);
+        if (c.ending != Ending::ClosedUnderTheCap) cap.reset();
+        if (c.ending == Ending::SetThenKilled) {
+          store->SetInt("tutorial", 1);
+          _exit(store->UnsavedReason().empty() ? 0 : 3);  // no close
+        }
+        store.reset();  // under the cap, if it is still there
+      };
+      if (c.ending == Ending::SetThenKilled) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          Log::SetEchoToStderr(false);
+          play();
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      } else {
+        play();
+        ASSERT_EQ(log.Lines().size(), c.ending == Ending::Closed ? 1u : 2u);
+        if (c.ending == Ending::ClosedUnderTheCap)
+          EXPECT_NE(log.Lines()[1].find("closing without writing 'cloneDelta', 'playerMoney'"), std::string::npos)
+              << log.Lines()[1];
+      }
+      LogCapture reopenLog;
+      auto store = OpenFileStore(path);
+      EXPECT_TRUE(reopenLog.Lines().empty()) << reopenLog.Lines()[0];
+      EXPECT_EQ(store->GetFloat("playerMoney", 0), c.money);
+      EXPECT_EQ(store->GetInt("cloneDelta", 5), c.clones);
+      EXPECT_EQ(store->GetInt("tutorial", 0), c.ending == Ending::SetThenKilled ? 1 : 0);
+      for (auto& name : FilesInDir()) EXPECT_FALSE(name.find("damaged") != std::string::npos) << name;
+    }
 }
 
 // Each way a file can fail to be a store: it is renamed aside with its bytes intact, one warning
