@@ -5,14 +5,14 @@
 // the sound: 0 keeps the phone still.
 #include <functional>
 #include <ostream>
-#include <streambuf>
 #include <string>
 
+#include "TraceLines.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace mowball {
 
-class HapticCues final : public std::streambuf {
+class HapticCues final : public TraceLineReader {
  public:
   using Pulse = std::function<void(int milliseconds)>;
   static constexpr int kFenceBurstMs = 40;
@@ -25,14 +25,12 @@ class HapticCues final : public std::streambuf {
   std::string soundOnPrefName = "soundOn";
 
  protected:
-  int overflow(int c) override;
+  void TakeLine(const std::string& line) override;
 
  private:
-  void EndLine();
   engine::KeyValueStore& _store;
   Pulse _pulse;
   std::ostream* _forward;
-  std::string _line;
 };
 
 }  // namespace mowball
