@@ -36,7 +36,7 @@ void AudioSource::CheckSceneData(SceneDataCheck& check) const {
   if (clip.empty()) return check.Problem("no clip is named");
   const AudioSystem* audio = System();
   if (audio && !audio->Clips().Folder().empty() && !audio->Clips().Has(clip))
-    check.Problem("clip \"" + clip + "\": no sound file " + audio->Clips().PathOf(clip));
+    check.Problem("clip \"" + clip + "\": no sound file " + audio->Clips().ShortPathOf(clip));
 }
 
 void AudioListener::OnEnable() {

@@ -33,6 +33,10 @@ bool ClipLibrary::Has(const std::string& name) const {
   return !_folder.empty() && !name.empty() && std::filesystem::is_regular_file(PathOf(name), ec);
 }
 
+std::string ClipLibrary::ShortPathOf(const std::string& name) const {
+  return (std::filesystem::path(_folder).filename() / (name + ".wav")).string();
+}
+
 void ClipLibrary::Add(std::shared_ptr<const AudioClip> clip) {
   const std::string name = clip->name;
   _clips[name] = std::move(clip);

@@ -19,6 +19,8 @@ class ClipLibrary {
   /// Whether <folder>/<name>.wav exists (nothing is read).
   bool Has(const std::string& name) const;
   std::string PathOf(const std::string& name) const { return _folder + "/" + name + ".wav"; }
+  /// The clip's file as messages name it: "sounds/launch.wav" (the folder's own name, then the file).
+  std::string ShortPathOf(const std::string& name) const;
   /// A clip made in code, found under its name before any file.
   void Add(std::shared_ptr<const AudioClip> clip);
 

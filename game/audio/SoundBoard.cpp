@@ -186,7 +186,7 @@ void SoundBoard::CheckSceneData(engine::SceneDataCheck& check) const {
       {"upgradeClip", &upgradeClip},       {"clickClip", &clickClip},         {"bladeHumClip", &bladeHumClip}};
   for (const auto& [field, clip] : clips)
     if (!audio->Clips().Has(*clip))
-      check.Problem(std::string(field) + " \"" + *clip + "\": no sound file " + audio->Clips().PathOf(*clip));
+      check.Problem(std::string(field) + " \"" + *clip + "\": no sound file " + audio->Clips().ShortPathOf(*clip));
 }
 
 }  // namespace game
