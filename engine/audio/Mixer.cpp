@@ -8,7 +8,7 @@ namespace engine {
 
 Mixer::Mixer(int sampleRate, int voices) : _sampleRate(sampleRate), _voices(std::size_t(voices)) {
   if (sampleRate <= 0 || voices <= 0) throw std::invalid_argument("Mixer: sample rate and voice count must be positive");
-  _limiterRelease = 1.0f / (0.15f * float(sampleRate));  // back to full gain 150 ms after a loud peak
+  _limiterRelease = std::pow(10.0f, 2.0f / float(sampleRate));  // after a peak the gain comes back at 40 dB a second
 }
 
 Mixer::Voice* Mixer::Find(VoiceId id) {
@@ -121,12 +121,13 @@ void Mixer::Render(float* out, int count) {
     if (v.id != 0 && !MixVoice(v, out, count)) v = Voice{};
   const float master = _muted ? 0.0f : std::max(0.0f, _masterVolume);
   for (int i = 0; i < count; ++i) {
-    // The limiter: instant gain reduction on a peak above the ceiling, slow recovery after it.
+    // The limiter: the gain drops at once to hold a peak at the ceiling, then recovers slowly enough
+    // (by a few percent over a cycle of a low tone) that a loud wave keeps its shape.
     const float x = out[i] * master;
-    _limiterGain = std::min(1.0f, _limiterGain + _limiterRelease);
+    _limiterGain = std::min(1.0f, _limiterGain * _limiterRelease);
     const float magnitude = std::fabs(x);
     if (magnitude * _limiterGain > kCeiling) _limiterGain = kCeiling / magnitude;
-    out[i] = x * _limiterGain;
+    out[i] = std::clamp(x * _limiterGain, -kCeiling, kCeiling);  // the division may round an ulp over
   }
 }
 

@@ -79,7 +79,7 @@ class Mixer {
   float _masterVolume = 1;
   bool _muted = false;
   float _limiterGain = 1;
-  float _limiterRelease;  // gain regained per sample after a peak
+  float _limiterRelease;  // gain factor per sample while recovering
 };
 
 }  // namespace engine
