@@ -60,6 +60,8 @@ class SoundBoard : public engine::Behaviour, public engine::ButtonClickListener 
   /// Bound to the HUD's speaker button: stores the sound as off if it was on, else as on.
   void ToggleSound();
   bool SoundOn() const;
+  /// The voice of the blade hum (0 while the balls rest).
+  engine::VoiceId HumVoice() const { return _hum; }
 
   void OnEnable() override;
   void OnDisable() override;
