@@ -253,6 +253,8 @@ int RunWebPage(const Options& options, std::ostream& out, std::ostream& err) {
 // and everything mixed from this frame on is heard once the browser plays.
 extern "C" EMSCRIPTEN_KEEPALIVE void mowball_unlock_sound() {
   if (!mowball::theGame || !mowball::theGame->engine) return;
-  if (auto* audio = mowball::theGame->engine->GetSystem<engine::AudioSystem>(); audio && audio->Output())
-    audio->Output()->DropPending();
+  engine::Engine& engine = *mowball::theGame->engine;
+  if (auto* audio = engine.GetSystem<engine::AudioSystem>(); audio && audio->Output()) audio->Output()->DropPending();
+  *mowball::theGame->out << "mowball: sound unlocked at frame " << engine.GetTime().FrameCount() << "\n";
+  mowball::theGame->out->flush();
 }
