@@ -340,3 +340,59 @@ TEST_F(GrayboxCourse, BallsLeaveAFencesBurstFasterThanTheyCame) {
   EXPECT_GE(movingBefore, 2) << "some balls are still moving when the fence bursts";
   EXPECT_EQ(fasterAfter, movingBefore) << "every moving ball leaves the burst at least twice as fast";
 }
+
+namespace {
+
+/// The horizontal direction the starting ball is launched along, against the way its aim pointed at
+/// the course's start: the angle between them, in degrees.
+struct FirstLaunch {
+  std::unique_ptr<Engine> engine = CreateEngine();
+  ScriptedInput* script = nullptr;
+
+  FirstLaunch() {
+    game::RegisterGameComponents(engine->GetRegistry());
+    engine->SetStore(OpenMemoryStore());
+    auto input = std::make_unique<ScriptedInput>();
+    script = input.get();
+    engine->SetInputSource(std::move(input));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  }
+  game::BallLaunchController& StartingBall() {
+    for (auto* b : engine->FindAll<game::BallLaunchController>())
+      if (b->GetGameObject().Name() == "Ball") return *b;
+    throw std::runtime_error("no starting ball");
+  }
+  /// A press at `x` held still for a tenth of a second, then released where it went down.
+  float TurnOfALaunchPressedAt(float x) {
+    game::BallLaunchController& ball = StartingBall();
+    Transform& pivot = *ball.GetTransform().GetChild(1);
+    const Vec3 aim = pivot.GetChild(1)->Position() - ball.GetTransform().Position();
+    const long at = engine->GetTime().FrameCount() + 1;
+    script->AddAtFrame(at, InputEvent{InputEvent::Kind::Press, 0, {x, 700}, KeyCode::None});
+    script->AddAtFrame(at + 6, InputEvent{InputEvent::Kind::Release, 0, {x, 700}, KeyCode::None});
+    engine->RunFrames(8, 1.0f / 60);
+    const Vec3 v = ball.GetComponent<Rigidbody>()->Velocity();
+    const float cosine = (aim.x * v.x + aim.z * v.z) / (std::hypot(aim.x, aim.z) * std::hypot(v.x, v.z));
+    return std::acos(std::min(1.0f, cosine)) * 57.29578f;
+  }
+};
+
+}  // namespace
+
+// The course's first press, held still, launches the ball straight along its aim wherever it lands
+// and wherever the pointer was when the course started (at the origin, as on a phone before its first
+// touch, or at the last press before a restart).
+TEST_F(GrayboxCourse, AFirstPressHeldStillLaunchesStraightAlsoAfterARestart) {
+  for (float x : {300.0f, 540.0f, 900.0f}) {
+    SCOPED_TRACE(x);
+    game::EventsManager::ClearAllEvents();
+    FirstLaunch run;
+    run.engine->RunFrames(70, 1.0f / 60);  // the boot scene, then the course with the pointer at (0, 0)
+    ASSERT_EQ(run.engine->GetScenes().ActiveScene().BuildIndex(), 1);
+    EXPECT_LT(run.TurnOfALaunchPressedAt(x), 0.5f);
+
+    game::EventsManager::Instance->RestarLevel();  // the pointer rests where the launch was released
+    run.engine->RunFrames(5, 1.0f / 60);
+    EXPECT_LT(run.TurnOfALaunchPressedAt(1080 - x - 100), 0.5f);
+  }
+}
