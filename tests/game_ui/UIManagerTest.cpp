@@ -1,5 +1,7 @@
 // The UI manager: level start (shop and tutorial), the money and clone texts, the combo counter, the
 // level-end sequence, the panels' buttons; played through frames with presses on the buttons' rectangles.
+#include <limits>
+
 #include "engine/tween/TweenSystem.h"
 #include "game_ui/InterfaceScene.h"
 
@@ -58,6 +60,38 @@ TEST_F(InterfaceTest, CloneCounterKeepsItsSceneTextUntilTheFirstCloneAndAddsTheS
   hub->ClonerBallHit(nullptr);
   Frames(1);
   EXPECT_EQ(ui->cloneNumberText->text, "x 12");
+}
+
+// Both counters add the clones a cloner ball makes for the stored count: at most 12 however large the
+// stored value (a hand-edited or damaged store), none for zero or less, so no stored value overflows them.
+TEST_F(InterfaceTest, CloneCountersAddTheBoundedStoredCountPerHit) {
+  struct Case {
+    int stored;
+    const char* counter;  // after two hits
+    int combo;
+  };
+  const Case cases[] = {{7, "x 14", 14},
+                        {12, "x 24", 24},
+                        {13, "x 24", 24},
+                        {std::numeric_limits<int>::max(), "x 24", 24},
+                        {0, "x 0", 0},
+                        {std::numeric_limits<int>::min(), "x 0", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    TearDown();
+    engine = CreateEngine();
+    SetUp();
+    Store().SetInt("cloneDelta", c.stored);
+    Build();
+    Frames(2);
+    hub->ClonerBallHit(nullptr);
+    hub->ClonerBallHit(nullptr);
+    Frames(40);  // both count tweens are done
+    EXPECT_EQ(ui->NumberOfClones(), c.combo);
+    EXPECT_EQ(ui->cloneNumberText->text, c.counter);
+    EXPECT_EQ(ui->ClonesInCombo(), c.combo);
+    EXPECT_EQ(ui->comboCounterText->text, std::to_string(c.combo));
+  }
 }
 
 // Two hits 1.5 s apart: one pop-in, the number counts 0 -> 5 then 5 -> 10, each during the 0.3 s after
