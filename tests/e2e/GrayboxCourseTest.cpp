@@ -276,6 +276,43 @@ TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   EXPECT_GE(store.GetFloat("playerMoney", 0), money);
 }
 
+// The course's shop rows, each pressed on its own button: the income button buys income, the clones
+// button buys a clone more per cloner ball, and neither touches the other row.
+TEST_F(GrayboxCourse, EachShopButtonBuysItsOwnRow) {
+  struct Case {
+    const char* button;
+    Vec2 at;  // the button's middle on the 1080 x 1920 screen
+    int incomeLevel, cloneLevel, clones;
+    float income;
+  };
+  const Case cases[] = {{"button Income Button -> UIManager.IncomeUpgrade", {750, 1130}, 1, 0, 5, 0.2f},
+                        {"button Clones Button -> UIManager.BallClonerUpdate", {750, 830}, 0, 1, 6, 0.1f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    game::EventsManager::ClearAllEvents();
+    std::ostringstream trace;
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->GetRegistry());
+    engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+    engine->SetStore(OpenMemoryStore());
+    KeyValueStore& store = engine->GetStore();
+    store.SetFloat("playerMoney", 10);
+    store.SetInt("tutorial", 1);
+    auto input = std::make_unique<ScriptedInput>();
+    input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, c.at, KeyCode::None});
+    input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, c.at, KeyCode::None});
+    engine->SetInputSource(std::move(input));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    engine->RunFrames(110, 1.0f / 60);
+    EXPECT_NE(trace.str().find(c.button), std::string::npos) << trace.str();
+    EXPECT_EQ(store.GetInt("incomeUpgradePrice", 0), c.incomeLevel);
+    EXPECT_EQ(store.GetInt("ballUpgradePrice", 0), c.cloneLevel);
+    EXPECT_EQ(store.GetInt("cloneDelta", 5), c.clones);
+    EXPECT_FLOAT_EQ(store.GetFloat("moneyDelta", 0.1f), c.income);
+    EXPECT_EQ(store.GetFloat("playerMoney", 0), 8.0f);
+  }
+}
+
 // The course's shop wiring at the top of both tables: the max buttons cover the buy buttons, the last
 // prices show, and a press on the income row buys nothing.
 TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {

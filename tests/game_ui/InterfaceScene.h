@@ -135,7 +135,7 @@ struct InterfaceTest : ::testing::Test {
     GameObject& hud = Element("Gameplay Panel", *canvas, {0, 840}, {1080, 240});
     TextIn(hud, "Money Text", "0.00");
     ui->GameplayPanel = &hud;
-    ui->cloneNumberText = &TextIn(hud, "Clone Counter", "x 0");
+    ui->cloneNumberText = &TextIn(hud, "Clone Counter", "x -");  // what the scene shows before any clone
 
     GameObject& shop = Panel("Upgrade Panel", {0, 0}, {900, 1000}, false, 0);
     shop.AddComponent<Image>();
