@@ -233,3 +233,56 @@ TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bounding box of the pixels inside `within` that pass `test`, in pixels.
+template <class Test>
+Rect BoxWhere(const FrameImage& image, const Rect& within, Test test) {
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = std::max(0, int(within.y)); y < std::min(image.height, int(within.y + within.height)); ++y)
+    for (int x = std::max(0, int(within.x)); x < std::min(image.width, int(within.x + within.width)); ++x)
+      if (test(image.At(x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  return {float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};
+}
+
+}  // namespace
+
+// A 20:9 phone, at two densities: the shop is drawn whole inside the screen with its margins, the money
+// of 1234.50 is drawn clear of the clone icon, and a press on the drawn clones button lands on it.
+TEST_F(Course, TallScreensShowTheShopWholeAndTheMoneyClearOfTheCloneIcon) {
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->SetStore(OpenMemoryStore());
+  engine->GetStore().SetFloat("playerMoney", 1234.5f);
+  engine->GetStore().SetInt("tutorial", 1);
+  engine->GetScreen() = {1080, 2400};  // the engine's screen of a 1080 x 2400 and of a 1440 x 3200 phone
+  engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course1.json")});
+  for (int i = 0; i < 40; ++i) engine->Step(1.0f / 60);  // the shop has popped in
+
+  for (int width : {1080, 1440}) {
+    SCOPED_TRACE("framebuffer " + std::to_string(width) + " wide");
+    const float k = float(width) / 1080;
+    FrameImage image = Draw(*engine, width, width * 2400 / 1080);
+
+    const Rect panel = PixelRect(*engine, "Upgrade Panel", k);
+    const Rect drawnPanel = BoxWhere(image, panel, [](Rgb c) { return c.r < 45 && c.g < 55 && c.b > c.r + 15; });
+    EXPECT_NEAR(drawnPanel.x, 80 * k, 3) << "the panel's left margin";
+    EXPECT_NEAR(drawnPanel.width, 920 * k, 3) << "the whole panel is drawn";
+
+    const Rect icon = PixelRect(*engine, "Clone Icon", k);
+    const Rect drawnIcon = BoxOf(image, Rgb::Of({0.55f, 0.8f, 1, 1}));
+    EXPECT_NEAR(drawnIcon.x, icon.x, 2);
+    EXPECT_NEAR(drawnIcon.width, 84 * k, 2);
+    auto white = [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    const Rect money = PixelRect(*engine, "Money Text", k);
+    const Rect glyphs = BoxWhere(image, Rect{money.x, money.y, icon.x + icon.width - money.x, money.height}, white);
+    EXPECT_GT(image.Count(money, white), 200) << "the money is drawn";
+    EXPECT_LT(glyphs.x + glyphs.width, icon.x - 10 * k) << "the money's last digit stops short of the clone icon";
+
+    const Rect button = PixelRect(*engine, "Clones Button", k);
+    const Vec2 middle(button.x + button.width / 2, button.y + button.height / 2);
+    EXPECT_TRUE(image.At(int(middle.x), int(middle.y + 30 * k)).Near(Rgb::Of({0.25f, 0.72f, 0.32f, 1}), 3));
+    EXPECT_EQ(RaycastInterface(*engine, middle / k), &Named(*engine, "Clones Button"));
+  }
+}
