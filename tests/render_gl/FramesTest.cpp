@@ -202,9 +202,10 @@ TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
     return image.Inside(int(s.x), int(s.y)) ? image.At(int(s.x), int(s.y)) : Rgb{};
   };
 
-  // Below the heads-up display, left of the walls, the sky beyond the course shows; at the bottom of the
-  // screen the grass reaches back behind the starting ball.
-  EXPECT_TRUE(image.At(3, image.height - 130).Near(Rgb::Of(camera.backgroundColor), 2)) << "the clear colour beyond the course";
+  // Below the heads-up display, left of the walls, the field beyond the course shows; at the bottom of
+  // the screen the grass reaches back behind the starting ball.
+  const Rgb beyond = image.At(3, image.height - 130);
+  EXPECT_TRUE(beyond.g > beyond.r + 40 && beyond.g > beyond.b + 40) << "the field beyond the course, not the sky";
   const Rgb bottom = image.At(3, 3);
   EXPECT_TRUE(bottom.g > bottom.r + 40 && bottom.g > bottom.b + 40) << "ground, not sky, at the bottom of the screen";
   GameObject& ball = Named(*engine, "Ball");
@@ -284,5 +285,44 @@ TEST_F(Course, TallScreensShowTheShopWholeAndTheMoneyClearOfTheCloneIcon) {
     const Vec2 middle(button.x + button.width / 2, button.y + button.height / 2);
     EXPECT_TRUE(image.At(int(middle.x), int(middle.y + 30 * k)).Near(Rgb::Of({0.25f, 0.72f, 0.32f, 1}), 3));
     EXPECT_EQ(RaycastInterface(*engine, middle / k), &Named(*engine, "Clones Button"));
+  }
+}
+
+// The views a player meets on the first course: the final fence's burst, the win panel and the game-over
+// panel. Below the middle of the screen the ground shows everywhere: the field around the course fills
+// what the course itself leaves open.
+TEST_F(Course, TheFirstCoursesViewsShowGroundAndNoSkyInTheLowerHalf) {
+  struct View {
+    const char* what;
+    const char* input;  // a scripted play: a fixture of the end-to-end tests, or the script itself
+    int frames;
+    const char* shown;  // an object the view shows
+  };
+  const std::string twoLaunches = std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/two_launches.txt";
+  const View views[] = {
+      {"final fence", twoLaunches.c_str(), 540, "Lava Drop"},
+      {"win panel", twoLaunches.c_str(), 700, "Win Level Panel"},
+      // Three launches that wake no cloner ball: the first turned far to the left, then two straight on.
+      {"game over", "1.6 press 540 700\n1.65 move 240 700\n1.7 release 240 700\n6.0 press 540 700\n6.1 release 540 700\n"
+                    "10.0 press 540 700\n10.1 release 540 700\n", 700, "Game Over Panel"},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.what);
+    game::EventsManager::ClearAllEvents();
+    game::Fence::ResetDecreaseWaitTime();
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->GetRegistry());
+    engine->SetStore(OpenMemoryStore());
+    const std::string input(v.input);
+    engine->SetInputSource(std::make_unique<ScriptedInput>(input == twoLaunches ? ScriptedInput::LoadFile(input)
+                                                                                : ScriptedInput::Parse(input, v.what)));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    for (int i = 0; i < v.frames; ++i) engine->Step(1.0f / 60);
+    ASSERT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 1);
+    ASSERT_TRUE(Named(*engine, v.shown).ActiveInHierarchy());
+    FrameImage image = Draw(*engine, 540, 960);
+    const Rgb sky = Rgb::Of(Camera::Main(*engine)->backgroundColor);
+    const int skyPixels = image.Count(Rect{0, 0, float(image.width), float(image.height / 2)}, [&](Rgb c) { return c.Near(sky, 2); });
+    EXPECT_EQ(skyPixels, 0);
   }
 }
