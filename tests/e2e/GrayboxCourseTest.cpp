@@ -2,6 +2,7 @@
 // reads what happened from the event trace and the store.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -276,6 +277,28 @@ TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   EXPECT_GE(store.GetFloat("playerMoney", 0), money);
 }
 
+namespace {
+
+/// The real build from boot, traced, on a fresh store that `prepare` fills (the tutorial already
+/// dismissed), with one tap at `at` on the first course's open shop (frames 100 to 102), run to frame 110.
+std::unique_ptr<Engine> TapInTheShop(std::ostringstream& trace, Vec2 at, const std::function<void(KeyValueStore&)>& prepare) {
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->AddSystem(std::make_unique<game::EventTrace>(trace));
+  engine->SetStore(OpenMemoryStore());
+  engine->GetStore().SetInt("tutorial", 1);
+  prepare(engine->GetStore());
+  auto input = std::make_unique<ScriptedInput>();
+  input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, at, KeyCode::None});
+  input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, at, KeyCode::None});
+  engine->SetInputSource(std::move(input));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->RunFrames(110, 1.0f / 60);
+  return engine;
+}
+
+}  // namespace
+
 // The course's shop rows, each pressed on its own button: the income button buys income, the clones
 // button buys a clone more per cloner ball, and neither touches the other row.
 TEST_F(GrayboxCourse, EachShopButtonBuysItsOwnRow) {
@@ -291,19 +314,8 @@ TEST_F(GrayboxCourse, EachShopButtonBuysItsOwnRow) {
     SCOPED_TRACE(c.button);
     game::EventsManager::ClearAllEvents();
     std::ostringstream trace;
-    auto engine = CreateEngine();
-    game::RegisterGameComponents(engine->GetRegistry());
-    engine->AddSystem(std::make_unique<game::EventTrace>(trace));
-    engine->SetStore(OpenMemoryStore());
+    auto engine = TapInTheShop(trace, c.at, [](KeyValueStore& store) { store.SetFloat("playerMoney", 10); });
     KeyValueStore& store = engine->GetStore();
-    store.SetFloat("playerMoney", 10);
-    store.SetInt("tutorial", 1);
-    auto input = std::make_unique<ScriptedInput>();
-    input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, c.at, KeyCode::None});
-    input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, c.at, KeyCode::None});
-    engine->SetInputSource(std::move(input));
-    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
-    engine->RunFrames(110, 1.0f / 60);
     EXPECT_NE(trace.str().find(c.button), std::string::npos) << trace.str();
     EXPECT_EQ(store.GetInt("incomeUpgradePrice", 0), c.incomeLevel);
     EXPECT_EQ(store.GetInt("ballUpgradePrice", 0), c.cloneLevel);
@@ -317,21 +329,12 @@ TEST_F(GrayboxCourse, EachShopButtonBuysItsOwnRow) {
 // prices show, and a press on the income row buys nothing.
 TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
   std::ostringstream trace;
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
-  engine->AddSystem(std::make_unique<game::EventTrace>(trace));
-  engine->SetStore(OpenMemoryStore());
+  auto engine = TapInTheShop(trace, {750, 1130}, [](KeyValueStore& store) {
+    store.SetFloat("playerMoney", 5000);
+    store.SetInt("incomeUpgradePrice", 3);
+    store.SetInt("ballUpgradePrice", 7);
+  });
   KeyValueStore& store = engine->GetStore();
-  store.SetFloat("playerMoney", 5000);
-  store.SetInt("incomeUpgradePrice", 3);
-  store.SetInt("ballUpgradePrice", 7);
-  store.SetInt("tutorial", 1);
-  auto input = std::make_unique<ScriptedInput>();
-  input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, {750, 1130}, KeyCode::None});
-  input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, {750, 1130}, KeyCode::None});
-  engine->SetInputSource(std::move(input));
-  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
-  engine->RunFrames(110, 1.0f / 60);
   auto managers = engine->FindAll<game::UIManager>();
   ASSERT_EQ(managers.size(), 1u);
   const game::UIManager& ui = *managers[0];

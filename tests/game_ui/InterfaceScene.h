@@ -78,6 +78,12 @@ struct InterfaceTest : ::testing::Test {
     engine->SetInputSource(std::move(source));
   }
   void TearDown() override { EventsManager::ClearAllEvents(); }
+  /// A fresh engine with an empty store, for the next case of a table.
+  void StartOver() {
+    TearDown();
+    engine = CreateEngine();
+    SetUp();
+  }
 
   KeyValueStore& Store() { return engine->GetStore(); }
   void Frames(int n) { engine->RunFrames(n, kFrame); }

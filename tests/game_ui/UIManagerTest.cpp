@@ -80,9 +80,7 @@ TEST_F(InterfaceTest, CloneCountersAddTheBoundedStoredCountPerHit) {
                         {std::numeric_limits<int>::min(), "x -", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stored);
-    TearDown();
-    engine = CreateEngine();
-    SetUp();
+    StartOver();
     Store().SetInt("cloneDelta", c.stored);
     Build();
     Frames(2);
@@ -183,9 +181,7 @@ TEST_F(InterfaceTest, EachPanelTweenHasItsEaseAndDurationAndTheCoveringPanelsHid
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    TearDown();
-    engine = CreateEngine();
-    SetUp();
+    StartOver();
     Store().SetFloat("playerMoney", c.money);
     Build();
     Frames(1);  // the level's first frame (the shop opens here)
