@@ -9,6 +9,7 @@
 
 #include "TraceLines.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/flow/ProgressKeys.h"
 
 namespace mowball {
 
@@ -22,7 +23,7 @@ class HapticCues final : public TraceLineReader {
   HapticCues(engine::KeyValueStore& store, Pulse pulse, std::ostream* forward)
       : _store(store), _pulse(std::move(pulse)), _forward(forward) {}
 
-  std::string soundOnPrefName = "soundOn";
+  std::string soundOnPrefName{game::ProgressKeys::soundOn};  // the sound's own switch
 
  protected:
   void TakeLine(const std::string& line) override;
