@@ -162,7 +162,6 @@ async function touchPlay() {
   check(both.some((l) => / OnClonerBallHit /.test(l)), 'the replayed touch play should wake a cloner ball', both.join(' | '));
   check(both.join('\n') === one.join('\n'), 'the second finger should change nothing', both.filter((l, i) => l !== one[i]).slice(0, 3).join(' | '));
   const names = (t) => t.map((l) => l.replace(/^frame \d+ /, ''));
-  if (process.env.MOWBALL_BROWSER_ECHO) console.error(names(pageTrace).join('\n') + '\n----\n' + names(both).join('\n'));
   check(names(pageTrace).join('\n') === names(both).slice(0, pageTrace.length).join('\n') && pageTrace.length > 10,
         'the page should have played what its recording replays', names(pageTrace).slice(-3).join(' | '));
 }
