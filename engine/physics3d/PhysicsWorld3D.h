@@ -10,7 +10,7 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
-#include "engine/core/RecyclingAllocator.h"
+#include "engine/core/BlockSlabs.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/ContactDispatcher.h"
@@ -157,11 +157,11 @@ class PhysicsWorld3D {
   int _delivering = 0;
   std::uint64_t _pairsBegun = 0;
   std::vector<int> _mayEnd;  // scratch: pairs that lost a manifold this step
-  BlockRecycler _pairKeyNodes;  // before the map, which allocates from it
+  BlockSlabs::Owned _pairKeyNodes = BlockSlabs::CreateOwned();  // before the map, which allocates from it
   std::unordered_map<std::uint64_t, int, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
-                     RecyclingAllocator<std::pair<const std::uint64_t, int>>>
+                     SlabAllocator<std::pair<const std::uint64_t, int>>>
       _pairByKey{0, std::hash<std::uint64_t>(), std::equal_to<std::uint64_t>(),
-                 RecyclingAllocator<std::pair<const std::uint64_t, int>>(_pairKeyNodes)};  // collider numbers -> slot
+                 SlabAllocator<std::pair<const std::uint64_t, int>>(_pairKeyNodes.get())};  // collider numbers -> slot
   // Only pairs that a manifold other than their own may come to hold are in _pairByKey (see Key's
   // callers): a burst of new pairs between single colliders costs no map node at all.
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
