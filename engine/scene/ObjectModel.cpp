@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "engine/core/Prefetch.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ExecutionOrderSort.h"
 #include "engine/scene/RoutineRunner.h"
@@ -14,7 +15,6 @@ namespace engine {
 namespace {
 // How many places ahead the walks over every component ask for memory: far enough for the fetch to
 // arrive before its turn, near enough that it is still in the cache when it comes.
-constexpr std::size_t kFetchAhead = 8;
 }  // namespace
 
 ObjectModel::ObjectModel(Engine& engine, const ComponentRegistry& registry, RoutineRunner& routines,
@@ -448,13 +448,6 @@ void ObjectModel::DestroyImmediate(Component& component) {
   DestroyComponentNow(component);
 }
 
-namespace {
-void PrefetchLines(const void* p, int lines) {
-  const char* bytes = static_cast<const char*>(p);
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(bytes + 64 * i);
-}
-}  // namespace
-
 void ObjectModel::PrefetchTree(const GameObject& root) {
   // The lines a teardown reads first: each object, its token and component list, the first lines of
   // each component and its token, and the list of children. A wide tree is covered up to the stack's
@@ -652,19 +645,18 @@ void ObjectModel::RunLivePhase(LivePhase phase) {
       if (_live[i] && !(_liveKeys[i].idle & idle)) places.push_back(std::uint32_t(i));
     _phaseStale[p] = false;
   }
-  // A component destroyed during the pass leaves a hole at its place; the places stay valid. The
-  // component a few places ahead is asked for early: after a large load most of them are not in the
-  // caches, and each call would otherwise wait for its component's memory.
-  for (std::size_t k = 0, n = places.size(); k < n; ++k) {
-    if (k + kFetchAhead < n) __builtin_prefetch(_live[places[k + kFetchAhead]]);
-    Component* c = _live[places[k]];
-    if (!c || !c->_started || !c->_enableCalled) continue;
-    switch (phase) {
-      case LivePhase::FixedStep: c->OnFixedStep(); break;
-      case LivePhase::EveryFrame: c->OnEveryFrame(); break;
-      case LivePhase::AfterAllUpdates: c->OnAfterAllUpdates(); break;
-    }
-  }
+  // A component destroyed during the pass leaves a hole at its place; the places stay valid.
+  WalkAhead(
+      places.size(), [&](std::size_t k) { Prefetch(_live[places[k]]); },
+      [&](std::size_t k) {
+        Component* c = _live[places[k]];
+        if (!c || !c->_started || !c->_enableCalled) return;
+        switch (phase) {
+          case LivePhase::FixedStep: c->OnFixedStep(); break;
+          case LivePhase::EveryFrame: c->OnEveryFrame(); break;
+          case LivePhase::AfterAllUpdates: c->OnAfterAllUpdates(); break;
+        }
+      });
 }
 
 void ObjectModel::RunFirstFrames() {
@@ -675,15 +667,16 @@ void ObjectModel::RunFirstFrames() {
     _firstFrameKeys.clear();
     // Components destroyed since they were queued are skipped below.
     SortByOrderThenSequence(keys);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (i + kFetchAhead < keys.size()) queue[keys[i + kFetchAhead].place].Prefetch();
-      Component* c = queue[keys[i].place].Get();
-      if (!c) continue;
-      c->_startQueued = false;
-      if (c->_started || !c->_enableCalled) continue;  // a later enable queues it again
-      c->_started = true;
-      c->OnFirstFrame();
-    }
+    WalkAhead(
+        keys.size(), [&](std::size_t k) { queue[keys[k].place].Prefetch(); },
+        [&](std::size_t i) {
+          Component* c = queue[keys[i].place].Get();
+          if (!c) return;
+          c->_startQueued = false;
+          if (c->_started || !c->_enableCalled) return;  // a later enable queues it again
+          c->_started = true;
+          c->OnFirstFrame();
+        });
   }
 }
 
