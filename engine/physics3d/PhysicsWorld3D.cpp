@@ -1,7 +1,8 @@
 #include "engine/physics3d/PhysicsWorld3D.h"
 
+#include "engine/physics3d/bullet/UserIndices.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -60,8 +61,8 @@ struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
     if ((firstOnly && !found.empty()) || !MayTouch(proxy)) return false;
     // A candidate made of one collider that the filter turns away needs no exact test.
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const bool single = object->getUserIndex() == kColliderTag ||
-                        (object->getUserIndex() == kBodyTag &&
+    const bool single = user_index::Kind(*object) == user_index::kColliderTag ||
+                        (user_index::Kind(*object) == user_index::kBodyTag &&
                          static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
     return !single || Accepts(Resolve(object, 0), mask, triggers);
   }
@@ -176,8 +177,8 @@ void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
 }
 
 Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childIndex) {
-  if (object->getUserIndex() == kColliderTag) return static_cast<Collider*>(object->getUserPointer());
-  if (object->getUserIndex() != kBodyTag) return nullptr;
+  if (user_index::Kind(*object) == user_index::kColliderTag) return static_cast<Collider*>(object->getUserPointer());
+  if (user_index::Kind(*object) != user_index::kBodyTag) return nullptr;
   auto* body = static_cast<Rigidbody*>(object->getUserPointer());
   const auto& parts = body->_parts;
   if (parts.empty()) return nullptr;
@@ -220,27 +221,26 @@ bool PhysicsWorld3D::WriteBack() {
 void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times) {
   if (!(step > 0) || !std::isfinite(step))
     throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
-  using Clock = std::chrono::steady_clock;
-  const auto seconds = [](Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-  };
-  Clock::time_point t0, t1, t2, t3;
-  if (times) t0 = Clock::now();
-  const bool awakeBefore = SyncFromTransforms();
-  if (times) t1 = Clock::now();
-  _world->stepSimulation(step, 0, step);
-  ++_stepCount;
-  if (times) t2 = Clock::now();
-  // A body may move in the step and fall asleep at its end, so both ends count.
-  if (WriteBack() || awakeBefore) ContentsChanged();
-  if (times) t3 = Clock::now();
-  CollectContacts(events);
-  if (times) {
-    times->sync += seconds(t0, t1) + seconds(t2, t3);
-    times->bullet += seconds(t1, t2);
-    times->collect += seconds(t3, Clock::now());
-    ++times->steps;
+  bool awakeBefore;
+  {
+    StepTimer timer(times, &PhysicsStepTimes::sync);
+    awakeBefore = SyncFromTransforms();
   }
+  {
+    StepTimer timer(times, &PhysicsStepTimes::bullet);
+    _world->stepSimulation(step, 0, step);
+    ++_stepCount;
+  }
+  {
+    StepTimer timer(times, &PhysicsStepTimes::sync);
+    // A body may move in the step and fall asleep at its end, so both ends count.
+    if (WriteBack() || awakeBefore) ContentsChanged();
+  }
+  {
+    StepTimer timer(times, &PhysicsStepTimes::collect);
+    CollectContacts(events);
+  }
+  if (times) ++times->steps;
 }
 
 // Whether `c` is one of several parts of a body. The body's pair with another collision object then

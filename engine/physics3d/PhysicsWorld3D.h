@@ -13,9 +13,9 @@
 #include "engine/core/BlockSlabs.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
-#include "engine/physics3d/ContactDispatcher.h"
-#include "engine/physics3d/IndexedDynamicsWorld.h"
-#include "engine/physics3d/PartnerPairCache.h"
+#include "engine/physics3d/bullet/ContactDispatcher.h"
+#include "engine/physics3d/bullet/IndexedDynamicsWorld.h"
+#include "engine/physics3d/bullet/PartnerPairCache.h"
 #include "engine/physics3d/PhysicsStepTimes.h"
 #include "engine/physics3d/SphereCheckMemo.h"
 
@@ -40,9 +40,6 @@ class PhysicsWorld3D {
   static constexpr int kKinematicMask = kDynamic | kStaticTrigger | kBodyTrigger;
   static constexpr int kStaticTriggerMask = kDynamic | kKinematic | kBodyTrigger;
   static constexpr int kBodyTriggerMask = kDynamic | kStatic | kKinematic | kStaticTrigger | kBodyTrigger;
-  // Tags in btCollisionObject::getUserIndex telling what the user pointer is. (User index 3 is the
-  // pair cache's: see PartnerPairCache.)
-  static constexpr int kBodyTag = 1, kColliderTag = 2;
 
   PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity);
   ~PhysicsWorld3D();
