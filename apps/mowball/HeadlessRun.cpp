@@ -13,6 +13,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/common/EventTrace.h"
+#include "game/flow/ProgressKeys.h"
 #include "physics_prediction/PredictionComponents.h"
 #include "AssetFolder.h"
 #include "Autoplay.h"
@@ -132,7 +133,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
       << " objects\n";
   KeyValueStore& store = engine->GetStore();
   out << "  progress (" << storePath << "): money " << store.GetFloat("playerMoney", 0) << ", income "
-      << store.GetFloat("moneyDelta", 0.1f) << ", clones per cloner " << store.GetInt("cloneDelta", 5) << "\n";
+      << store.GetFloat("moneyDelta", 0.1f) << ", clones per cloner "
+      << game::ClonesMadePerCloner(store.GetInt(game::ProgressKeys::cloneDelta, game::ProgressDefaults::cloneDelta)) << "\n";
   return 0;
 }
 

@@ -27,6 +27,7 @@ void Register(ComponentRegistry& registry) {
       .Field("sortingOrder", &Canvas::sortingOrder);
   registry.Add<CanvasScaler>("CanvasScaler")
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   registry.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha).Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   registry.Add<RectTransform>("RectTransform")
