@@ -98,10 +98,13 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err) {
   Autoplay player(*engine, pointerRef, log, storeRef, options.autoplaySkill, options.seed, options.frameTime, out);
   try {
     SetBuild(*engine, options);
-    while (true) {
+    // --frames caps the campaign: the course being played when it is reached ends unfinished.
+    bool over = false;
+    for (long frame = 0; !over && (!options.framesGiven || frame < options.frames); ++frame) {
       engine->Step(options.frameTime);
-      if (!player.AfterFrame()) break;
+      over = !player.AfterFrame();
     }
+    if (!over) player.GiveUp();
   } catch (const SceneLoadException& e) {
     PrintLoadErrors(e, err);
     return 1;
