@@ -4,30 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting allocations needs our own operator new, which the address sanitizer provides itself.
-#ifndef __SANITIZE_ADDRESS__
-#define MOWBALL_COUNT_ALLOCATIONS 1
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/CountingNew.h"
 
 namespace {
 

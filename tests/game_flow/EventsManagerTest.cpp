@@ -3,37 +3,17 @@
 // rules are pinned in tests/core/HandlerListTest.cpp.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
-#include <stdexcept>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/common/EventTrace.h"
 #include "game/flow/EventsManager.h"
+#include "support/CountingNew.h"
 
 using namespace engine;
 using namespace game;
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting allocations needs our own operator new, which the address sanitizer provides itself.
-#ifndef __SANITIZE_ADDRESS__
-#define MOWBALL_COUNT_ALLOCATIONS 1
-// Kept out of line: inlined into code that allocates, g++ would take malloc and free for a mismatch
-// with new and delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
 
 namespace {
 
