@@ -1,5 +1,6 @@
 #include "engine/EngineModules.h"
 
+#include "engine/PhysicsShadowGrounds.h"
 #include "engine/data/SceneFilesModule.h"
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics3d/Physics3DModule.h"
@@ -18,6 +19,8 @@ void InstallEngineModules(Engine& engine) {
   InstallInterface(engine);
   InstallRender(engine);
   InstallSceneFiles(engine);
+  // What the renderer needs of physics: the ground under each shadow (asked only when drawing).
+  engine.AddSystem<ShadowGrounds>(std::make_unique<PhysicsShadowGrounds>(engine));
 }
 
 std::unique_ptr<Engine> CreateEngine() {
