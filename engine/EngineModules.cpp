@@ -1,6 +1,7 @@
 #include "engine/EngineModules.h"
 
 #include "engine/PhysicsShadowGrounds.h"
+#include "engine/audio/AudioModule.h"
 #include "engine/data/SceneFilesModule.h"
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics3d/Physics3DModule.h"
@@ -18,6 +19,7 @@ void InstallEngineModules(Engine& engine) {
   InstallTween(engine);
   InstallInterface(engine);
   InstallRender(engine);
+  InstallAudio(engine);
   InstallSceneFiles(engine);
   // What the renderer needs of physics: the ground under each shadow (asked only when drawing).
   engine.AddSystem<ShadowGrounds>(std::make_unique<PhysicsShadowGrounds>(engine));
