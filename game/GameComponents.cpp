@@ -15,6 +15,7 @@
 #include "game/course/RampStart.h"
 #include "game/course/UpdateNewGoal.h"
 #include "game/demos/DemoComponents.h"
+#include "game/feel/FeelComponents.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/Gamemanager.h"
 #include "game/flow/Splash.h"
@@ -45,6 +46,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   UIManager::Register(registry);
   MoneyExplosion::Register(registry);
   ScaleTweenAnim::Register(registry);
+  RegisterFeelComponents(registry);
   RegisterInputWidgets(registry);
   RegisterDemoComponents(registry);
 }

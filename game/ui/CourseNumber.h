@@ -1,0 +1,14 @@
+#pragma once
+// The course number on the heads-up display ("COURSE 3"): the build index of the scene it is in.
+#include "engine/runtime/Engine.h"
+
+namespace game {
+
+class CourseNumber : public engine::Behaviour {
+ public:
+  void OnFirstFrame() override;
+
+  static void Register(engine::ComponentRegistry& registry);
+};
+
+}  // namespace game
