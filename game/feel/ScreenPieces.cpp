@@ -17,7 +17,7 @@ void ScreenPieces::Spawn(engine::Engine& engine, engine::GameObject& layer, engi
   image.color = color;
   image.raycastTarget = false;
   piece.GetTransform().SetPosition(engine::Vec3(at, 0));
-  _pieces.push_back({&piece, velocity, look.gravity, color, 0, look.lifetime});
+  _pieces.push_back({&piece, velocity, look.gravity, look.drag, color, 0, look.lifetime});
 }
 
 void ScreenPieces::Step(engine::Engine& engine, float dt, float pixelsPerUnit) {
@@ -26,6 +26,7 @@ void ScreenPieces::Step(engine::Engine& engine, float dt, float pixelsPerUnit) {
     if (!object) continue;
     p.age += dt;
     p.velocity += p.gravity * dt;
+    p.velocity *= std::max(0.0f, 1 - p.drag * dt);
     engine::Transform& t = object->GetTransform();
     t.SetPosition(t.Position() + engine::Vec3(p.velocity * dt * pixelsPerUnit, 0));
     if (auto* image = object->GetComponent<engine::Image>())

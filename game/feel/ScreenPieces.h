@@ -15,6 +15,7 @@ struct PieceLook {
   engine::Vec2 size{24, 24};  // canvas units
   float lifetime = 0.6f;
   engine::Vec2 gravity{0, -1500};  // canvas units per second squared
+  float drag = 0;                   // share of the speed lost per second (air for confetti)
 };
 
 class ScreenPieces {
@@ -34,6 +35,7 @@ class ScreenPieces {
     engine::Ref<engine::GameObject> object;
     engine::Vec2 velocity;
     engine::Vec2 gravity;
+    float drag = 0;
     engine::Color color;
     float age = 0, lifetime = 1;
   };

@@ -16,7 +16,7 @@ void WinConfetti::OnEnable() {
   const auto* rect = host.GetComponent<engine::RectTransform>();
   const engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
   const engine::Vec2 screen = canvas ? canvas->ScreenSize() : engine::Vec2(1080, 1920);
-  const PieceLook look{{26, 16}, lifetime, {0, -1400}};
+  const PieceLook look{{26, 16}, lifetime, {0, -900}, 2.0f};
   for (int i = 0; i < count; ++i) {
     const engine::Vec2 at(_random.Range(0.0f, screen.x), _random.Range(0.0f, screen.y * 0.2f));
     const engine::Vec2 velocity(_random.Range(-350.0f, 350.0f), _random.Range(minSpeed, maxSpeed));

@@ -16,8 +16,8 @@ class WinConfetti : public engine::Behaviour {
   int count = 70;
   float lifetime = 2.4f;
   /// Upward launch speed range, canvas units per second.
-  float minSpeed = 900;
-  float maxSpeed = 1800;
+  float minSpeed = 2000;
+  float maxSpeed = 3000;
   std::vector<engine::Color> colors{{1, 0.3f, 0.4f, 1}, {1, 0.85f, 0.2f, 1}, {0.3f, 0.8f, 1, 1}, {0.5f, 1, 0.4f, 1}};
 
   const ScreenPieces& Pieces() const { return _pieces; }
