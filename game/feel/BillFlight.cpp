@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/course/Fence.h"
+#include "game/feel/ScreenPieces.h"
 
 namespace game {
 
@@ -39,7 +40,7 @@ void BillFlight::Fly(engine::Vec2 from) {
     image.sprite = sprite;
     image.raycastTarget = false;
     const engine::Vec2 spread(_random.Range(-60.0f, 60.0f), _random.Range(-40.0f, 40.0f));
-    bill.GetTransform().SetPosition(engine::Vec3(from + spread, 0));
+    PlaceOnScreen(bill, from + spread);
     bill.GetTransform().SetLocalEulerAngles(engine::Vec3(0, 0, _random.Range(-25.0f, 25.0f)));
     ++_flying;
     engine::Ref<engine::GameObject> flying = &bill;

@@ -11,12 +11,12 @@ namespace game {
 void ScreenPieces::Spawn(engine::Engine& engine, engine::GameObject& layer, engine::Vec2 at, engine::Vec2 velocity,
                          engine::Color color, const PieceLook& look) {
   engine::GameObject& piece = engine.CreateObject("Piece", layer.GetTransform());
-  auto& rect = piece.AddComponent<engine::RectTransform>();
-  rect.sizeDelta = look.size;
+  piece.AddComponent<engine::RectTransform>().sizeDelta = look.size;
   auto& image = piece.AddComponent<engine::Image>();
   image.color = color;
+  image.sprite = look.sprite;
   image.raycastTarget = false;
-  piece.GetTransform().SetPosition(engine::Vec3(at, 0));
+  PlaceOnScreen(piece, at);
   _pieces.push_back({&piece, velocity, look.gravity, look.drag, color, 0, look.lifetime});
 }
 
@@ -41,6 +41,11 @@ std::vector<engine::Vec2> ScreenPieces::Positions() const {
   for (const Piece& p : _pieces)
     if (const engine::GameObject* o = p.object.Get()) out.emplace_back(o->GetTransform().Position());
   return out;
+}
+
+void PlaceOnScreen(engine::GameObject& element, engine::Vec2 at) {
+  if (auto* rect = element.GetComponent<engine::RectTransform>()) rect->ApplyLayout();
+  element.GetTransform().SetPosition(engine::Vec3(at, 0));
 }
 
 float PixelsPerUnit(const engine::GameObject& layer) {

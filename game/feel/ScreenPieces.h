@@ -2,6 +2,7 @@
 // Small flat pieces flying over the interface (sparks, confetti): images made under a layer of an
 // overlay canvas, moved in screen pixels with their own speed and gravity, faded out over their life
 // and destroyed at its end. Randomness comes from the owner's own stream, never the game's.
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -16,6 +17,7 @@ struct PieceLook {
   float lifetime = 0.6f;
   engine::Vec2 gravity{0, -1500};  // canvas units per second squared
   float drag = 0;                   // share of the speed lost per second (air for confetti)
+  std::string sprite;               // a picture under assets/; empty: a flat piece
 };
 
 class ScreenPieces {
@@ -41,6 +43,10 @@ class ScreenPieces {
   };
   std::vector<Piece> _pieces;
 };
+
+/// Puts a new interface element at screen point `at` (pixels) and keeps it there: the layout is
+/// applied first, so its first pass does not pull the element back to its anchors.
+void PlaceOnScreen(engine::GameObject& element, engine::Vec2 at);
 
 /// The scale factor of the canvas `layer` lies on (1 when it lies on none).
 float PixelsPerUnit(const engine::GameObject& layer);

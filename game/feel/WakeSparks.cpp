@@ -20,7 +20,7 @@ void WakeSparks::ClonerBallHit(engine::GameObject* cloner) {
   if (!cloner || !camera) return;
   const engine::Vec3 screen = camera->WorldToScreenPoint(cloner->GetTransform().Position());
   if (screen.z <= 0) return;
-  const PieceLook look{{20, 20}, lifetime, {0, -1800}};
+  const PieceLook look{{24, 24}, lifetime, {0, -1800}, 0, "textures/disc.png"};
   for (int i = 0; i < count; ++i) {
     const float angle = 6.2831853f * (float(i) + _random.Range(0.0f, 1.0f)) / float(count);
     const float speed = _random.Range(minSpeed, maxSpeed);

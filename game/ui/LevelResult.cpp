@@ -16,8 +16,9 @@ float LevelResult::StoredMoney() {
 
 void LevelResult::OnFirstFrame() { _lastMoney = StoredMoney(); }
 
-void LevelResult::NewBallCreated(engine::GameObject* ball) {
-  if (ball && ball->CompareTag(clonedBallTagName)) ++_clones;
+void LevelResult::ClonerBallHit(engine::GameObject*) {
+  const int clones = ClampCloneCount(GetEngine().GetStore().GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta));
+  if (clones > 0) _clones += clones;
 }
 
 void LevelResult::OnEveryFrame() {
@@ -33,7 +34,7 @@ void LevelResult::Register(engine::ComponentRegistry& registry) {
       .Field("earnedText", &LevelResult::earnedText)
       .Field("clonesText", &LevelResult::clonesText)
       .Field("playerMoneyPrefName", &LevelResult::playerMoneyPrefName)
-      .Field("clonedBallTagName", &LevelResult::clonedBallTagName);
+      .Field("cloneDeltaPrefName", &LevelResult::cloneDeltaPrefName);
 }
 
 }  // namespace game

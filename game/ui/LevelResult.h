@@ -1,7 +1,7 @@
 #pragma once
 // What the win panel tells: the money this level earned and the clones it made. Money earned is the
 // sum of every rise of the stored money since the level began (purchases in the shop do not count
-// against it); clones are the clone balls announced on the hub.
+// against it); clones are what each cloner hit makes, counted as the heads-up clone counter counts.
 #include <string>
 
 #include "engine/runtime/Engine.h"
@@ -20,7 +20,7 @@ class LevelResult : public engine::Behaviour {
   engine::Ref<engine::Text> earnedText;
   engine::Ref<engine::Text> clonesText;
   std::string playerMoneyPrefName{ProgressKeys::playerMoney};
-  std::string clonedBallTagName = "Clone";
+  std::string cloneDeltaPrefName{ProgressKeys::cloneDelta};
 
   float Earned() const { return _earned; }
   int Clones() const { return _clones; }
@@ -33,14 +33,14 @@ class LevelResult : public engine::Behaviour {
   static void Register(engine::ComponentRegistry& registry);
 
  private:
-  void NewBallCreated(engine::GameObject* ball);
+  void ClonerBallHit(engine::GameObject* cloner);
   float StoredMoney();
   float _lastMoney = 0;
   float _earned = 0;
   int _clones = 0;
 
  public:
-  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnNewBallCreated, &LevelResult::NewBallCreated>>;
+  using Subscriptions = SubscriptionTable<Handle<EventsManager::OnClonerBallHit, &LevelResult::ClonerBallHit>>;
 };
 
 }  // namespace game

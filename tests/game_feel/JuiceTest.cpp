@@ -169,6 +169,7 @@ TEST_F(FeelTest, BillsFlyFromTheBurstFenceToTheMoneyIconOnceAFence) {
   fence.isBroken = true;
   hub->FenceBreak();
   EXPECT_EQ(bills.Flying(), 6);
+  Frames(1);  // the layout's first pass must leave them where they were put
   const Vec3 fenceOnScreen = camera->WorldToScreenPoint(Vec3(0, 1, 20));
   int near = 0;
   for (Image* image : canvas->GetComponentsInChildren<Image>()) {
@@ -180,7 +181,7 @@ TEST_F(FeelTest, BillsFlyFromTheBurstFenceToTheMoneyIconOnceAFence) {
   hub->FenceBreak();  // another fence's burst: this fence has already paid its bills
   EXPECT_EQ(bills.Flying(), 6);
   // The last leaves 5 spacings after the first and flies `seconds`.
-  Frames(int(std::ceil((0.6f + 5 * 0.06f) * 64)) - 1);
+  Frames(int(std::ceil((0.6f + 5 * 0.06f) * 64)) - 2);
   EXPECT_EQ(bills.Arrived(), 5);
   Frames(2);
   EXPECT_EQ(bills.Arrived(), 6);
@@ -196,6 +197,7 @@ TEST_F(FeelTest, SparksBurstFromTheWakingClonerAndFadeAway) {
   cloner.GetTransform().SetPosition(Vec3(2, 0.5f, 15));
   GameObject& behind = engine->CreateObject("Behind");
   behind.GetTransform().SetPosition(Vec3(0, 0.5f, -20));
+  Frames(1);  // the interface has been laid out by the time a cloner wakes
 
   hub->ClonerBallHit(&behind);
   EXPECT_EQ(sparks.Sparks().Alive(), 0) << "nothing for a cloner behind the camera";
@@ -203,7 +205,9 @@ TEST_F(FeelTest, SparksBurstFromTheWakingClonerAndFadeAway) {
   ASSERT_EQ(sparks.Sparks().Alive(), 16);
   const Vec3 at = camera->WorldToScreenPoint(cloner.GetTransform().Position());
   for (Vec2 p : sparks.Sparks().Positions()) EXPECT_EQ(p, Vec2(at.x, at.y));
-  Frames(8);
+  Frames(1);  // the layout's first pass must leave them where they were put
+  for (Vec2 p : sparks.Sparks().Positions()) EXPECT_LT(glm::length(p - Vec2(at.x, at.y)), 1100.0f / 64 + 1);
+  Frames(7);
   float least = 1e9f;
   for (Vec2 p : sparks.Sparks().Positions()) least = std::min(least, glm::length(p - Vec2(at.x, at.y)));
   EXPECT_GT(least, 50) << "every spark flies out";
@@ -220,6 +224,8 @@ TEST_F(FeelTest, ConfettiFlyUpWhenTheWinPanelShowsThenFallAndGo) {
   EXPECT_EQ(confetti.Pieces().Alive(), 0) << "nothing while the panel is hidden";
   panel.SetActive(true);
   ASSERT_EQ(confetti.Pieces().Alive(), 70);
+  Frames(1);
+  for (Vec2 p : confetti.Pieces().Positions()) EXPECT_LT(p.y, 0.2f * 1920 + 3000.0f / 64 + 1) << "thrown up from below";
   auto meanHeight = [&] {
     float sum = 0;
     for (Vec2 p : confetti.Pieces().Positions()) sum += p.y;

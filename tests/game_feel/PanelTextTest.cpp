@@ -25,17 +25,15 @@ TEST_F(FeelTest, TheWinPanelTellsTheMoneyTheLevelEarnedAndTheClonesItMade) {
   EXPECT_FLOAT_EQ(result.Earned(), 4.25f);
   EXPECT_EQ(earned.text, "+4.25");
 
-  GameObject& clone = engine->CreateObject("Clone");
-  clone.SetTag("Clone");
-  GameObject& ball = engine->CreateObject("Ball");
-  ball.SetTag("Ball");
-  hub->NewBallCreated(&ball);
-  hub->NewBallCreated(&clone);
+  EXPECT_EQ(clones.text, "0 clones");
+  Store().SetInt("cloneDelta", 1);
+  hub->ClonerBallHit(nullptr);
   Frames(1);
   EXPECT_EQ(clones.text, "1 clone");
-  hub->NewBallCreated(&clone);
+  Store().SetInt("cloneDelta", 6);  // each hit makes what is stored at that moment
+  hub->ClonerBallHit(nullptr);
   Frames(1);
-  EXPECT_EQ(clones.text, "2 clones");
+  EXPECT_EQ(clones.text, "7 clones");
 }
 
 TEST_F(FeelTest, ShopRowsTellTheirLevelAndWhatTheNextPurchaseGives) {
