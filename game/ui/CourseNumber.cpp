@@ -9,7 +9,9 @@ namespace game {
 void CourseNumber::OnFirstFrame() {
   const engine::Scene* scene = GetGameObject().GetScene();
   engine::Text* text = GetComponent<engine::Text>();
-  if (scene && text) text->text = "COURSE " + std::to_string(scene->BuildIndex());
+  if (!scene || !text) return;
+  // A scene run on its own (not from the build list) has no course number to show.
+  text->text = scene->BuildIndex() >= 1 ? "COURSE " + std::to_string(scene->BuildIndex()) : "";
 }
 
 void CourseNumber::Register(engine::ComponentRegistry& registry) { registry.Add<CourseNumber>("CourseNumber"); }
