@@ -25,7 +25,7 @@ void MoneyCountUp::OnAfterAllUpdates() {
     if (engine::Text* text = Display()) _pop.Play(GetEngine(), text->GetGameObject(), popFrom, popSeconds);
   }
   _target = money;
-  _shown = money < _shown ? money : std::min(money, _shown + _rate * GetEngine().GetTime().DeltaTime());
+  _shown = std::min(money, _shown + _rate * GetEngine().GetTime().DeltaTime());  // spending shows at once
   if (engine::Text* text = Display()) text->text = FormatFixed(_shown, 2);
 }
 

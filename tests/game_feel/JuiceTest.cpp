@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/VirtualCamera.h"
 #include "engine/render/VirtualCameraRig.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/Image.h"
 #include "game/ball/BladeSpinController.h"
 #include "game/course/Fence.h"
@@ -54,6 +55,12 @@ TEST_F(FeelTest, AShakeDiesAwayAndLeavesTheCameraWhereItWasTheFinalFenceHarderAn
     hub->FenceBreak();
     if (std::string(c.burst) == "final fence") hub->FinalFenceBreak();  // the final fence raises both
     EXPECT_FLOAT_EQ(shake.CurrentAmplitude(), c.amplitude);
+    const int half = int(c.duration * 64 / 2 + 0.5f);
+    Frames(half);
+    EXPECT_NEAR(shake.CurrentAmplitude(), c.amplitude / 4, c.amplitude * 0.03f) << "it dies away as the square of the time left";
+    Frames(64);
+    hub->FenceBreak();
+    if (std::string(c.burst) == "final fence") hub->FinalFenceBreak();
     // Peaks over 4-frame windows shrink, never exceed the amplitude, and are gone after the duration.
     const std::vector<float> peaks = PeakOffsets(*this, shake, 12, 4);
     EXPECT_GT(peaks[0], 0.5f * c.amplitude);
@@ -122,6 +129,7 @@ TEST_F(FeelTest, TheCloneCounterPopsAtEveryClonerHitWithoutGrowingFromPopToPop) 
   Frames(3);
   hub->ClonerBallHit(nullptr);  // mid-pop: it starts again from the resting scale
   EXPECT_FLOAT_EQ(counter.GetTransform().LocalScale().x, 1.4f);
+  EXPECT_EQ(GetTweens(*engine).ActiveCount(), 1u) << "the new pop replaces the running one";
   Frames(40);
   EXPECT_EQ(counter.GetTransform().LocalScale(), Vec3(1));
 }
