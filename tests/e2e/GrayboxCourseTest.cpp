@@ -13,6 +13,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/render/VirtualCameraRig.h"
 #include "game/GameComponents.h"
 #include "game/ball/BallLaunchController.h"
 #include "game/common/EventTrace.h"
@@ -455,4 +458,31 @@ TEST_F(GrayboxCourse, AFirstPressHeldStillLaunchesStraightAlsoAfterARestart) {
     run.engine->RunFrames(5, 1.0f / 60);
     EXPECT_LT(run.TurnOfALaunchPressedAt(1080 - x - 100), 0.5f);
   }
+}
+
+// The final glide is seen: from the final fence's burst (frame 526 of this play) the view eases off the
+// finish camera onto the gliding rig's camera and moves in every frame of that second, then rests.
+TEST_F(GrayboxCourse, TheViewMovesThroughTheFinalGlide) {
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
+  engine->SetStore(OpenMemoryStore());
+  engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("two_launches.txt"))));
+  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  engine->RunFrames(527, 1.0f / 60);
+  ASSERT_EQ(VirtualCameraRig::FindLive(*engine)->GetGameObject().Name(), "Follow Camera") << "raised at the burst";
+  auto view = [&] { return Camera::Main(*engine)->GetTransform().Position(); };
+  Vec3 last = view();
+  int moved = 0;
+  for (int frame = 528; frame <= 575; ++frame) {
+    engine->RunFrames(1, 1.0f / 60);
+    moved += glm::length(view() - last) > 1e-3f;
+    last = view();
+  }
+  EXPECT_EQ(moved, 575 - 527) << "the view moves in every frame of the glide";
+  engine->RunFrames(30, 1.0f / 60);
+  last = view();
+  engine->RunFrames(5, 1.0f / 60);
+  EXPECT_LT(glm::length(view() - last), 1e-4f) << "and rests once the glide is over";
+  EXPECT_FALSE(engine->FindAll<VirtualCameraRig>().front()->IsBlending());
 }
