@@ -13,11 +13,6 @@ namespace game {
 void BillFlight::OnEnable() { Subscriptions::Subscribe(*this); }
 void BillFlight::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
-engine::GameObject& BillFlight::Layer() {
-  engine::GameObject* l = layer.Get();
-  return l ? *l : GetGameObject();
-}
-
 // The burst event names no fence; the fences broken since the last burst are the ones that burst now.
 void BillFlight::FenceBreak() {
   engine::Camera* camera = engine::Camera::Main(GetEngine());
@@ -34,7 +29,7 @@ void BillFlight::Fly(engine::Vec2 from) {
   engine::TweenSystem& tweens = engine::GetTweens(GetEngine());
   const engine::Vec3 to = icon->GetTransform().Position();
   for (int i = 0; i < count; ++i) {
-    engine::GameObject& bill = GetEngine().CreateObject("Bill", Layer().GetTransform());
+    engine::GameObject& bill = GetEngine().CreateObject("Bill", LayerOf(layer, *this).GetTransform());
     bill.AddComponent<engine::RectTransform>().sizeDelta = size;
     auto& image = bill.AddComponent<engine::Image>();
     image.sprite = sprite;

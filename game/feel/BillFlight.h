@@ -39,7 +39,6 @@ class BillFlight : public engine::Behaviour {
  private:
   void FenceBreak();
   void Fly(engine::Vec2 from);
-  engine::GameObject& Layer();
 
   std::set<const Fence*> _burst;
   engine::Random _random{5};

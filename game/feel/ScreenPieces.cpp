@@ -48,6 +48,11 @@ void PlaceOnScreen(engine::GameObject& element, engine::Vec2 at) {
   element.GetTransform().SetPosition(engine::Vec3(at, 0));
 }
 
+engine::GameObject& LayerOf(const engine::Ref<engine::GameObject>& layer, const engine::Component& owner) {
+  engine::GameObject* l = layer.Get();
+  return l ? *l : owner.GetGameObject();
+}
+
 float PixelsPerUnit(const engine::GameObject& layer) {
   const auto* rect = layer.GetComponent<engine::RectTransform>();
   const engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;

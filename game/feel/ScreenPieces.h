@@ -48,6 +48,9 @@ class ScreenPieces {
 /// applied first, so its first pass does not pull the element back to its anchors.
 void PlaceOnScreen(engine::GameObject& element, engine::Vec2 at);
 
+/// The layer a component draws on: `layer` when set, else the component's own object.
+engine::GameObject& LayerOf(const engine::Ref<engine::GameObject>& layer, const engine::Component& owner);
+
 /// The scale factor of the canvas `layer` lies on (1 when it lies on none).
 float PixelsPerUnit(const engine::GameObject& layer);
 

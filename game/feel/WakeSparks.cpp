@@ -10,11 +10,6 @@ namespace game {
 void WakeSparks::OnEnable() { Subscriptions::Subscribe(*this); }
 void WakeSparks::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
-engine::GameObject& WakeSparks::Layer() {
-  engine::GameObject* l = layer.Get();
-  return l ? *l : GetGameObject();
-}
-
 void WakeSparks::ClonerBallHit(engine::GameObject* cloner) {
   engine::Camera* camera = engine::Camera::Main(GetEngine());
   if (!cloner || !camera) return;
@@ -27,13 +22,13 @@ void WakeSparks::ClonerBallHit(engine::GameObject* cloner) {
     const float mix = _random.Range(0.0f, 1.0f);
     const engine::Color c{color.r + (colorVariation.r - color.r) * mix, color.g + (colorVariation.g - color.g) * mix,
                           color.b + (colorVariation.b - color.b) * mix, 1};
-    _sparks.Spawn(GetEngine(), Layer(), engine::Vec2(screen), speed * engine::Vec2(std::cos(angle), std::sin(angle)), c,
+    _sparks.Spawn(GetEngine(), LayerOf(layer, *this), engine::Vec2(screen), speed * engine::Vec2(std::cos(angle), std::sin(angle)), c,
                   look);
   }
 }
 
 void WakeSparks::OnEveryFrame() {
-  if (_sparks.Alive() > 0) _sparks.Step(GetEngine(), GetEngine().GetTime().DeltaTime(), PixelsPerUnit(Layer()));
+  if (_sparks.Alive() > 0) _sparks.Step(GetEngine(), GetEngine().GetTime().DeltaTime(), PixelsPerUnit(LayerOf(layer, *this)));
 }
 
 void WakeSparks::Register(engine::ComponentRegistry& registry) {

@@ -31,7 +31,6 @@ class WakeSparks : public engine::Behaviour {
 
  private:
   void ClonerBallHit(engine::GameObject* cloner);
-  engine::GameObject& Layer();
   ScreenPieces _sparks;
   engine::Random _random{7};
 

@@ -6,13 +6,8 @@
 
 namespace game {
 
-engine::GameObject& WinConfetti::Layer() {
-  engine::GameObject* l = layer.Get();
-  return l ? *l : GetGameObject();
-}
-
 void WinConfetti::OnEnable() {
-  engine::GameObject& host = Layer();
+  engine::GameObject& host = LayerOf(layer, *this);
   const auto* rect = host.GetComponent<engine::RectTransform>();
   const engine::Canvas* canvas = rect ? rect->GetCanvas() : nullptr;
   const engine::Vec2 screen = canvas ? canvas->ScreenSize() : engine::Vec2(1080, 1920);
@@ -27,7 +22,7 @@ void WinConfetti::OnEnable() {
 }
 
 void WinConfetti::OnEveryFrame() {
-  if (_pieces.Alive() > 0) _pieces.Step(GetEngine(), GetEngine().GetTime().DeltaTime(), PixelsPerUnit(Layer()));
+  if (_pieces.Alive() > 0) _pieces.Step(GetEngine(), GetEngine().GetTime().DeltaTime(), PixelsPerUnit(LayerOf(layer, *this)));
 }
 
 void WinConfetti::Register(engine::ComponentRegistry& registry) {

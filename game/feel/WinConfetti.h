@@ -28,7 +28,6 @@ class WinConfetti : public engine::Behaviour {
   static void Register(engine::ComponentRegistry& registry);
 
  private:
-  engine::GameObject& Layer();
   ScreenPieces _pieces;
   engine::Random _random{11};
 };

@@ -76,6 +76,16 @@ class GrayboxCourse : public ::testing::Test {
     return p;
   }
   static std::string Input(const char* name) { return std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/" + name; }
+  // The shipped build, started with `input` and no frame run yet.
+  static std::unique_ptr<Engine> Started(const std::string& input) {
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->GetRegistry());
+    GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
+    engine->SetStore(OpenMemoryStore());
+    engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    return engine;
+  }
 };
 
 long CountOf(const std::vector<std::string>& events, const std::string& event) {
@@ -159,12 +169,7 @@ TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
 }
 
 TEST_F(GrayboxCourse, TheCameraHandsTheAimToTheClosestSlowedBallAndTheSecondLaunchStartsThere) {
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
-  GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
-  engine->SetStore(OpenMemoryStore());
-  engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("two_launches.txt"))));
-  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  std::unique_ptr<Engine> engine = Started(Input("two_launches.txt"));
   engine->RunFrames(415, 1.0f / 60);  // just before the second press at 7.0 s
 
   std::vector<game::BallLaunchController*> aimed;
@@ -463,12 +468,7 @@ TEST_F(GrayboxCourse, AFirstPressHeldStillLaunchesStraightAlsoAfterARestart) {
 // The final glide is seen: from the final fence's burst (frame 526 of this play) the view eases off the
 // finish camera onto the gliding rig's camera and moves in every frame of that second, then rests.
 TEST_F(GrayboxCourse, TheViewMovesThroughTheFinalGlide) {
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
-  GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
-  engine->SetStore(OpenMemoryStore());
-  engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("two_launches.txt"))));
-  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  std::unique_ptr<Engine> engine = Started(Input("two_launches.txt"));
   engine->RunFrames(527, 1.0f / 60);
   ASSERT_EQ(VirtualCameraRig::FindLive(*engine)->GetGameObject().Name(), "Follow Camera") << "raised at the burst";
   auto view = [&] { return Camera::Main(*engine)->GetTransform().Position(); };
