@@ -153,6 +153,15 @@ class SqliteStore final : public KeyValueStore {
     // float -> double is exact, so the value reads back bit for bit.
     Write(key, kFloatKind, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); });
   }
+  // Folding the log into the file waits for the disk twice: the log first, then the file. What is in
+  // the log is durable once the first wait returns, whether or not a reader holds the fold back.
+  void Sync() override {
+    int logFrames = 0, folded = 0;
+    int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &folded);
+    if (rc != SQLITE_OK && rc != SQLITE_BUSY)
+      throw std::runtime_error("progress store '" + _path + "': cannot write the progress to the disk: " +
+                               sqlite3_errmsg(_db) + " (code " + std::to_string(rc) + ")");
+  }
 
  private:
   void Close() {
