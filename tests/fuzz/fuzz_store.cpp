@@ -13,9 +13,9 @@ namespace {
 
 // Where the log begins: its header's magic number, big-endian, 0x377f0682 or 0x377f0683.
 std::size_t LogStart(std::string_view bytes) {
+  auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
   for (std::size_t i = 0; i + 4 <= bytes.size(); ++i)
-    if (bytes[i] == '\x37' && bytes[i + 1] == '\x7f' && bytes[i + 2] == '\x06' && (bytes[i + 3] & 0xfe) == '\x82')
-      return i;
+    if (byte(i) == 0x37 && byte(i + 1) == 0x7f && byte(i + 2) == 0x06 && (byte(i + 3) & 0xfe) == 0x82) return i;
   return std::string_view::npos;
 }
 
