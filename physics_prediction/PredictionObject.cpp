@@ -51,8 +51,16 @@ void PredictionObject::OnDestroy() {
   PredictionSystem::Objects::Remove(*this);
 }
 
+void PredictionObject::CheckSceneData(engine::SceneDataCheck& check) const {
+  // The default kind is 3D: an object with only 2D colliders would get a clone that the 2D private world
+  // never sees, and its predicted paths would go through it.
+  if (check.FieldWritten("mode")) return;
+  if (PredictionSystem::CheckPhysicsMode(GetGameObject()) == PredictionPhysicsMode::Physics2D)
+    check.Problem("mode is not set, so it is 3D (1), but the object's colliders are 2D: set \"mode\": 0");
+}
+
 void PredictionObject::Register(engine::ComponentRegistry& registry) {
-  registry.Add<PredictionObject>("PredictionObject").Field("mode", &PredictionObject::mode);
+  registry.Add<PredictionObject>("PredictionObject").Field("mode", &PredictionObject::mode).Check(&PredictionObject::CheckSceneData);
 }
 
 }  // namespace prediction

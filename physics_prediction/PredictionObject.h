@@ -11,6 +11,7 @@
 
 namespace engine {
 class ComponentRegistry;
+class SceneDataCheck;
 class Rigidbody;
 class Rigidbody2D;
 }  // namespace engine
@@ -24,6 +25,11 @@ class PredictionObject final : public engine::Behaviour, public IPredictionPersi
 
   /// Editor-set physics kind.
   PredictionPhysicsMode mode = PredictionPhysicsMode::Physics3D;
+
+  PredictionObject() = default;
+  /// A marker of the given kind, for code that adds one to an object (the kind must be set before the
+  /// creation callback, which makes the clone).
+  explicit PredictionObject(PredictionPhysicsMode kind) : mode(kind) {}
 
   PredictionPhysicsMode Mode() const { return mode; }
   /// The 3D and 2D bodies on the same object, taken on creation.
@@ -64,6 +70,8 @@ class PredictionObject final : public engine::Behaviour, public IPredictionPersi
 
  private:
   friend class PredictionSystem::Objects;
+  /// Reports a marker left at the default kind (3D) on an object whose colliders are all 2D.
+  void CheckSceneData(engine::SceneDataCheck& check) const;
   void SetOther(PredictionObject* other) { _other = other; }
 
   engine::Ref<engine::Rigidbody> _rigidbody;

@@ -3,6 +3,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/runtime/Engine.h"
 #include "physics_prediction/TrajectoryPredictionDrawer.h"
+#include "physics_prediction/WhileAlive.h"
 
 namespace prediction {
 
@@ -22,9 +23,14 @@ void ProjectileShooter::OnEveryFrame() {
   const engine::Input& input = GetEngine().GetInput();
   LookAtMouse();
   if (input.GetMouseButtonDown(ButtonOf(Key)))
-    _timeline = PredictionSystem::Record::Templates::Add(*projectile, [this](engine::GameObject& o) { Launch(o); });
+    _timeline = PredictionSystem::Record::Templates::Add(*projectile, WhileAlive(*this, &ProjectileShooter::Launch));
   if (input.GetMouseButtonUp(ButtonOf(Key))) PredictionSystem::Record::Templates::Remove(_timeline);
   Shoot();
+}
+
+void ProjectileShooter::OnDestroy() {
+  // A shooter gone while its button is held takes its recording, and the private copy, with it.
+  PredictionSystem::Record::Templates::Remove(_timeline);
 }
 
 engine::Routine ProjectileShooter::Procedure() {

@@ -65,6 +65,8 @@ class ProjectileShooter : public engine::Behaviour {
   void OnFirstFrame() override;
   /// Aims, makes the template recording on a press, removes it on a release, then shoots.
   void OnEveryFrame() override;
+  /// Removes the current template recording.
+  void OnDestroy() override;
 
  protected:
   /// The fields both shooters share, for a derived type's registration.

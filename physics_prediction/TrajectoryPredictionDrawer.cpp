@@ -4,6 +4,7 @@
 #include "engine/render/LineRenderer.h"
 #include "physics_prediction/PredictionClone.h"
 #include "physics_prediction/PredictionObject.h"
+#include "physics_prediction/WhileAlive.h"
 
 namespace prediction {
 
@@ -44,18 +45,20 @@ void TrajectoryPredictionDrawer::PredictionSimulateCallback(int) {
 void TrajectoryPredictionDrawer::OnCreate() {
   _isClone = PredictionSystem::Clone::Flag();
   if (_isClone) return;
-  // The drawer records the object it sits on, which must be marked: mark it when it is not.
+  // The drawer records the object it sits on, which must be marked: mark it when it is not, with the
+  // kind of physics its colliders have.
   PredictionObject* target = GetComponent<PredictionObject>();
-  if (!target) target = &GetGameObject().AddComponent<PredictionObject>();
+  if (!target) target = &GetGameObject().AddComponent<PredictionObject>(PredictionSystem::CheckPhysicsMode(GetGameObject()));
   _target = target;
 }
 
 void TrajectoryPredictionDrawer::OnFirstFrame() {
   if (engine::LineRenderer* l = line.Get()) l->useWorldSpace = true;
   _timeline = PredictionSystem::Record::Objects::Add(*_target);
-  PredictionSystem::OnSimulate.Add(this, [this](int iterations) { PredictionSimulateCallback(iterations); });
-  OnShowAll.Add(this, [this] { Show(); });
-  OnHideAll.Add(this, [this] { Hide(); });
+  // An earlier handler of the same raise may destroy this drawer: its handlers then do nothing.
+  PredictionSystem::OnSimulate.Add(this, WhileAlive(*this, &TrajectoryPredictionDrawer::PredictionSimulateCallback));
+  OnShowAll.Add(this, WhileAlive(*this, &TrajectoryPredictionDrawer::Show));
+  OnHideAll.Add(this, WhileAlive(*this, &TrajectoryPredictionDrawer::Hide));
 }
 
 void TrajectoryPredictionDrawer::OnDestroy() {

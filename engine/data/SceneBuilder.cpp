@@ -205,6 +205,9 @@ class Builder final : public FieldLoadContext {
       bool InScene() const override { return inScene; }
       bool SceneHas(std::string_view type) const override { return types->count(type) > 0; }
       bool SceneHasTag(std::string_view tag) const override { return tags->count(tag) > 0; }
+      bool FieldWritten(std::string_view field) const override {
+        return std::any_of(component->fields.begin(), component->fields.end(), [&](auto& f) { return f.first == field; });
+      }
     } check;
     check.report = _report;
     check.inScene = !_request.templateFile;

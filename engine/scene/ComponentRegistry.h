@@ -40,6 +40,9 @@ class SceneDataCheck {
   virtual bool SceneHas(std::string_view typeName) const = 0;
   /// Whether the scene file holds an object tagged `tag`.
   virtual bool SceneHasTag(std::string_view tag) const = 0;
+  /// Whether the file gives the component being checked a value for `field` (in the component itself
+  /// or in a template instance's overrides); a field it leaves out keeps the component's default.
+  virtual bool FieldWritten(std::string_view field) const = 0;
 };
 
 struct FieldInfo {

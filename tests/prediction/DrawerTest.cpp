@@ -1,5 +1,8 @@
 // Trajectory drawers: recording their object, redrawing after runs, showing and hiding together.
+#include <vector>
+
 #include "PredictionFixture.h"
+#include "engine/physics2d/Physics2D.h"
 #include "engine/render/LineRenderer.h"
 #include "physics_prediction/TrajectoryPredictionDrawer.h"
 
@@ -86,6 +89,71 @@ TEST_F(DrawerTest, CopiesLoseTheDrawerAndADestroyedDrawerStopsRedrawing) {
   TrajectoryPredictionDrawer::HideAll();
   EXPECT_TRUE(aLine.Enabled());
   EXPECT_FALSE(b.Visibile());
+}
+
+TEST_F(DrawerTest, ADrawerDestroyedByAnEarlierHandlerOfTheSameRaiseIsNotCalled) {
+  // The first handler of each raise destroys the drawers in `doomed`; the raise goes on with the list
+  // it started with, which still holds their handlers.
+  std::vector<TrajectoryPredictionDrawer*> doomed;
+  auto destroy = [&] {
+    for (TrajectoryPredictionDrawer* d : doomed) engine->DestroyImmediate(*d);
+    doomed.clear();
+  };
+  int owner = 0;
+  PredictionSystem::OnSimulate.Add(&owner, [&](int) { destroy(); });
+  TrajectoryPredictionDrawer::OnShowAll.Add(&owner, destroy);
+  TrajectoryPredictionDrawer& a = DrawnBall(Vec3(0, 10, 0), "a");
+  TrajectoryPredictionDrawer& b = DrawnBall(Vec3(5, 10, 0), "b");
+  TrajectoryPredictionDrawer& c = DrawnBall(Vec3(10, 10, 0), "c");
+  engine::LineRenderer& aLine = *a.line;
+  doomed = {&a};
+  PredictionSystem::Simulate(6);
+  EXPECT_EQ(aLine.PositionCount(), 0);
+  EXPECT_EQ(b.line->PositionCount(), 6);
+
+  engine::LineRenderer& cLine = *c.line;
+  TrajectoryPredictionDrawer::HideAll();
+  doomed = {&c};
+  TrajectoryPredictionDrawer::ShowAll();
+  EXPECT_FALSE(cLine.Enabled());
+  EXPECT_TRUE(b.Visibile());
+  PredictionSystem::OnSimulate.Remove(&owner);
+  TrajectoryPredictionDrawer::OnShowAll.Remove(&owner);
+}
+
+TEST_F(DrawerTest, ADrawerMarksAnUnmarkedObjectWithTheKindOfPhysicsItsCollidersHave) {
+  GameObject& round = Inactive("round", Vec3(0, 10, 0));
+  round.AddComponent<engine::SphereCollider>();
+  round.AddComponent<engine::Rigidbody>();
+  GameObject& flat = Inactive("flat", Vec3(5, 10, 0));
+  flat.AddComponent<engine::CircleCollider2D>();
+  flat.AddComponent<engine::Rigidbody2D>();
+  struct Case {
+    GameObject& object;
+    PredictionPhysicsMode mode;
+    const char* scene;
+  };
+  std::vector<TrajectoryPredictionDrawer*> drawers;
+  for (const Case& c : {Case{round, PredictionPhysicsMode::Physics3D, "Prediction 3D"},
+                        Case{flat, PredictionPhysicsMode::Physics2D, "Prediction 2D"}}) {
+    SCOPED_TRACE(c.scene);
+    TrajectoryPredictionDrawer& drawer = c.object.AddComponent<TrajectoryPredictionDrawer>();
+    drawer.line = &c.object.AddComponent<engine::LineRenderer>();
+    c.object.SetActive(true);
+    ASSERT_NE(drawer.Target(), nullptr);
+    EXPECT_EQ(drawer.Target()->Mode(), c.mode);
+    EXPECT_EQ(drawer.Target()->Clone()->GetGameObject().GetScene()->Name(), c.scene);
+    drawers.push_back(&drawer);
+  }
+  // Only the original is in the game's 2D world: the clone is in its private one.
+  EXPECT_EQ(engine::GetPhysics2D(*engine).OverlapCircle(Vec2(5, 10), 0.1f).size(), 1u);
+  Frame();
+  PredictionSystem::Simulate(10);
+  for (TrajectoryPredictionDrawer* drawer : drawers) {
+    SCOPED_TRACE(drawer->GetGameObject().Name());
+    ASSERT_EQ(drawer->line->PositionCount(), 10);
+    EXPECT_LT(drawer->line->GetPosition(9).y, drawer->line->GetPosition(0).y - 0.01f) << "the path falls";
+  }
 }
 
 TEST_F(DrawerTest, ADrawerDestroyedBeforeItsFirstFrameLeavesNothingBehind) {

@@ -1,4 +1,6 @@
 // Object and template recordings, and the coordinates they are made of.
+#include <vector>
+
 #include "PredictionFixture.h"
 #include "physics_prediction/PredictionErrors.h"
 
@@ -70,6 +72,34 @@ TEST_F(RecordTest, ATemplateRecordingSamplesTheLaunchedCopyAfterEveryStepButNotI
       EXPECT_NEAR((*timeline)[std::size_t(i)].Position().x, 5 + 0.02f * float(i + 1), 1e-5f);
       EXPECT_EQ((*timeline)[std::size_t(i)].Position().y, 0);
     }
+  }
+}
+
+TEST_F(RecordTest, BothRecordersKeepRotationsAndEveryRunStartsTheCopyTurnedAsTheTemplate) {
+  PredictionObject& spinning = MarkedBall(Vec3(10, 0, 0), "spinning");
+  spinning.Rigidbody()->SetAngularVelocity(Vec3(0, 3, 0));
+  auto objectTimeline = RecordObjects::Add(spinning);
+  GameObject& shot = engine->CreateTemplate("shot");
+  shot.GetTransform().SetRotation(engine::AngleAxis(30, Vec3(1, 0, 0)));
+  shot.AddComponent<engine::SphereCollider>();
+  shot.AddComponent<engine::Rigidbody>();
+  auto templateTimeline = Templates::Add(
+      shot, [](GameObject& instance) { instance.GetComponent<engine::Rigidbody>()->SetAngularVelocity(Vec3(0, 0, 4)); });
+  const GameObject& instance = *Templates::Collection().front().second.Instance();
+
+  std::vector<Quat> firstRun;
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    PredictionSystem::Simulate(5);
+    ASSERT_EQ(objectTimeline->Count(), 5u);
+    ASSERT_EQ(templateTimeline->Count(), 5u);
+    EXPECT_EQ((*objectTimeline)[4].Rotation(), spinning.Clone()->Rotation());
+    EXPECT_GT(engine::Angle((*objectTimeline)[4].Rotation(), (*objectTimeline)[0].Rotation()), 5.0f);
+    EXPECT_EQ((*templateTimeline)[4].Rotation(), instance.GetTransform().Rotation());
+    EXPECT_GT(engine::Angle((*templateTimeline)[4].Rotation(), (*templateTimeline)[0].Rotation()), 5.0f);
+    for (std::size_t i = 0; i < 5; ++i)
+      if (run == 0) firstRun.push_back((*templateTimeline)[i].Rotation());
+      else EXPECT_LT(engine::Angle((*templateTimeline)[i].Rotation(), firstRun[i]), 1e-2f) << "sample " << i;
   }
 }
 

@@ -93,6 +93,7 @@ TEST_F(ShooterTest, HoldingPredictsEveryThirtiethOfASecondAndReleasingFiresOnce)
   At(2, InputEvent::Kind::Press);
   At(12, InputEvent::Kind::Release);
   FramesTo(2);
+  TrajectoryPredictionDrawer::HideAll();
   EXPECT_EQ(shooter.InstanceContainer()->GetGameObject().Name(), "Projectiles Container");
   ASSERT_NE(shooter.Timeline(), nullptr) << "the press made a template recording";
   EXPECT_EQ(Templates::Collection().size(), 1u);
@@ -101,7 +102,7 @@ TEST_F(ShooterTest, HoldingPredictsEveryThirtiethOfASecondAndReleasingFiresOnce)
   EXPECT_EQ(runs, (std::vector<std::pair<long, int>>{{3, 40}, {5, 40}, {7, 40}, {9, 40}, {11, 40}}));
   EXPECT_EQ(shooter.prediction.line->PositionCount(), 40);
   EXPECT_EQ(shooter.prediction.line->GetPosition(39), (*shooter.Timeline())[39].Position());
-  EXPECT_TRUE(drawn.Enabled());
+  EXPECT_TRUE(drawn.Enabled()) << "every prediction shows every drawer";
   EXPECT_EQ(Fired(), 0u);
 
   engine::Ref<GameObject> copy(Templates::Collection().front().second.Instance());
@@ -129,6 +130,40 @@ TEST_F(ShooterTest, PressAndReleaseInOneFrameFiresWithoutAPrediction) {
   EXPECT_TRUE(Templates::Collection().empty());
   EXPECT_NE(shooter.Timeline(), nullptr);
   PredictionSystem::OnSimulate.Remove(&runs);
+}
+
+TEST_F(ShooterTest, AShooterDestroyedWithItsButtonHeldTakesItsRecordingAndIsNeverLaunchedFrom) {
+  GameObject& flat = engine->CreateTemplate("Projectile2D");
+  flat.AddComponent<engine::CircleCollider2D>();
+  flat.AddComponent<engine::Rigidbody2D>();
+  GameObject& round = Projectile3D();
+  round.GetTransform().SetPosition(Vec3(0, 30, 0));
+  ProjectileShooter3D& shooter3D = MakeShooter<ProjectileShooter3D>(round);
+  ProjectileShooter2D& shooter2D = MakeShooter<ProjectileShooter2D>(flat);
+  At(2, InputEvent::Kind::Press);
+  FramesTo(5);
+  ASSERT_EQ(Templates::Collection().size(), 2u);
+  engine::Ref<GameObject> copy2D(Templates::Collection()[1].second.Instance());
+  engine->Destroy(shooter2D.GetGameObject());
+  FramesTo(6);
+  EXPECT_EQ(Templates::Collection().size(), 1u) << "the 2D shooter's recording went with it";
+  EXPECT_FALSE(copy2D);
+
+  // Switched off while held, released, switched on and pressed again: the first recording is
+  // forgotten, not removed, and outlives the shooter.
+  shooter3D.SetEnabled(false);
+  At(7, InputEvent::Kind::Release);
+  At(8, InputEvent::Kind::Press);
+  FramesTo(7);
+  shooter3D.SetEnabled(true);
+  FramesTo(9);
+  ASSERT_EQ(Templates::Collection().size(), 2u);
+  const prediction::PredictionTimelineRef forgotten = Templates::Collection().front().first;
+  engine->DestroyImmediate(shooter3D.GetGameObject());
+  ASSERT_EQ(Templates::Collection().size(), 1u) << "only the current recording goes with the shooter";
+  PredictionSystem::Simulate(3);
+  ASSERT_EQ(forgotten->Count(), 3u);
+  EXPECT_LT(glm::length((*forgotten)[0].Position() - Vec3(0, 30, 0)), 0.01f) << "its copy starts at rest: nobody launches it";
 }
 
 TEST_F(ShooterTest, ARateOfZeroNeverPredictsAndAHoldBeforeTheFirstFrameDrawsNothing) {
@@ -186,6 +221,15 @@ TEST_F(ShooterTest, The3DShooterTurnsAtMost240DegreesASecondAndNotAtTheSky) {
   }
   FramesTo(40);
   EXPECT_LT(engine::Angle(shooter.GetTransform().Rotation(), engine::IdentityQuat()), 1e-2f);
+  // Aimed up and to the side, it looks straight at the point without rolling: its right stays level.
+  const Vec3 aimed(8, 1.5f, 19.5f);  // on the wall's face
+  const engine::Camera& camera = *engine::Camera::Main(*engine);
+  At(41, InputEvent::Kind::Move, Vec2(camera.WorldToScreenPoint(aimed)));
+  FramesTo(80);
+  const engine::Transform& t = shooter.GetTransform();
+  EXPECT_LT(glm::length(t.Forward() - glm::normalize(aimed - t.Position())), 1e-3f);
+  EXPECT_NEAR(t.Right().y, 0, 1e-4f);
+  EXPECT_GT(t.Up().y, 0.9f);
 }
 
 TEST_F(ShooterTest, The2DShooterFacesThePointerAboutTheZAxis) {
@@ -193,14 +237,19 @@ TEST_F(ShooterTest, The2DShooterFacesThePointerAboutTheZAxis) {
   projectile.AddComponent<engine::CircleCollider2D>();
   projectile.AddComponent<engine::Rigidbody2D>();
   ProjectileShooter2D& shooter = MakeShooter<ProjectileShooter2D>(projectile);
+  // Off the camera's axis, so that only the pointer's point 10 units in front of the camera (the
+  // shooter's plane here) gives these angles.
+  const Vec3 at(3, -2, 0);
+  shooter.GetTransform().SetPosition(at);
+  const engine::Camera& camera = *engine::Camera::Main(*engine);
   struct Case {
-    Vec2 pointer;
+    Vec3 offset;  // of the pointed point from the shooter
     float degrees;
   };
   long frame = 1;
-  for (Case c : {Case{Vec2(540, 1500), 90}, Case{Vec2(100, 960), 180}, Case{Vec2(900, 960), 0}}) {
+  for (Case c : {Case{Vec3(0, 4, 0), 90}, Case{Vec3(2, 2, 0), 45}, Case{Vec3(-4, 0, 0), 180}, Case{Vec3(4, 0, 0), 0}}) {
     SCOPED_TRACE(c.degrees);
-    At(frame, InputEvent::Kind::Move, c.pointer);
+    At(frame, InputEvent::Kind::Move, Vec2(camera.WorldToScreenPoint(at + c.offset)));
     FramesTo(frame++);
     EXPECT_LT(engine::Angle(shooter.GetTransform().Rotation(), engine::AngleAxis(c.degrees, Vec3(0, 0, 1))), 1e-2f);
   }
@@ -212,6 +261,44 @@ TEST_F(ShooterTest, The2DShooterFacesThePointerAboutTheZAxis) {
   EXPECT_NEAR(v.y, 3, 1e-3f);
 }
 
+// The push is the force vector turned and scaled by the shooter, in the shooter's force mode.
+TEST_F(ShooterTest, TheLaunchTurnsAndScalesWithTheShooterAndUsesItsForceMode) {
+  GameObject& round = Projectile3D();
+  round.GetComponent<engine::Rigidbody>()->mass = 2;
+  GameObject& flat = engine->CreateTemplate("Projectile2D");
+  flat.AddComponent<engine::CircleCollider2D>();
+  flat.AddComponent<engine::Rigidbody2D>().mass = 2;
+  struct Case {
+    const char* what;
+    Quat rotation;
+    float scale;
+    engine::ForceMode mode3D;
+    engine::ForceMode2D mode2D;
+    Vec3 velocity3D;  // of a body of mass 2 right after the launch, from the default vectors
+    Vec2 velocity2D;
+  };
+  for (const Case& c : {
+           Case{"a quarter turn about z, twice the size", engine::AngleAxis(90, Vec3(0, 0, 1)), 2, engine::ForceMode::VelocityChange,
+                engine::ForceMode2D::Impulse, Vec3(-6, 0, 100), Vec2(-3, 50)},
+           Case{"a half turn about z, half the size", engine::AngleAxis(180, Vec3(0, 0, 1)), 0.5f, engine::ForceMode::Impulse,
+                engine::ForceMode2D::Force, Vec3(0, -0.75f, 12.5f), Vec2(0)},  // a 2D force acts on the next step
+       }) {
+    SCOPED_TRACE(c.what);
+    ProjectileShooter3D& shooter3D = MakeShooter<ProjectileShooter3D>(round, c.rotation);
+    ProjectileShooter2D& shooter2D = MakeShooter<ProjectileShooter2D>(flat, c.rotation);
+    shooter3D.GetTransform().SetLocalScale(Vec3(c.scale));
+    shooter2D.GetTransform().SetLocalScale(Vec3(c.scale));
+    shooter3D.force.mode = c.mode3D;
+    shooter2D.force.mode = c.mode2D;
+    GameObject& shot3D = engine->Instantiate(round);
+    GameObject& shot2D = engine->Instantiate(flat);
+    shooter3D.Launch(shot3D);
+    shooter2D.Launch(shot2D);
+    EXPECT_LT(glm::length(shot3D.GetComponent<engine::Rigidbody>()->Velocity() - c.velocity3D), 1e-3f);
+    EXPECT_LT(glm::length(shot2D.GetComponent<engine::Rigidbody2D>()->Velocity() - c.velocity2D), 1e-3f);
+  }
+}
+
 // Collects what a scene-data check reports.
 struct Problems : engine::SceneDataCheck {
   std::vector<std::string> found;
@@ -220,6 +307,7 @@ struct Problems : engine::SceneDataCheck {
   bool InScene() const override { return true; }
   bool SceneHas(std::string_view) const override { return true; }
   bool SceneHasTag(std::string_view) const override { return true; }
+  bool FieldWritten(std::string_view) const override { return true; }
 };
 
 TEST_F(ShooterTest, TheBuildCheckReportsAProjectileWithoutTheBodyItsShooterPushes) {
@@ -239,20 +327,22 @@ TEST_F(ShooterTest, TheBuildCheckReportsAProjectileWithoutTheBodyItsShooterPushe
 }
 
 TEST_F(ShooterTest, TheReloadKeyReloadsTheSceneAndTheModuleStartsAfresh) {
-  engine->GetScenes().SetBuildList({{"shooting", "", [](engine::Engine& e, engine::Scene& scene) {
+  engine->GetScenes().SetBuildList({{"menu", "", [](engine::Engine&, engine::Scene&) {}},
+                                    {"shooting", "", [](engine::Engine& e, engine::Scene& scene) {
                                        GameObject& o = e.CreateObject("reloader", &scene);
                                        o.AddComponent<prediction::ReloadSceneOnKey>();
                                        GameObject& m = e.CreateObject("marked", &scene);
                                        m.AddComponent<engine::SphereCollider>();
                                        m.AddComponent<PredictionObject>();
                                      }}});
-  engine->GetScenes().LoadSceneImmediate(0);
+  engine->GetScenes().LoadSceneImmediate(1);
   EXPECT_EQ(engine->FindAll<prediction::ReloadSceneOnKey>().front()->key, engine::KeyCode::R);
   engine::Ref<PredictionObject> first(engine->FindAll<PredictionObject>().front());
   engine::Ref<engine::Scene> privateScene(Scenes::Physics3D().Scene());
   Key(3, engine::KeyCode::R);
   FramesTo(3);
   EXPECT_FALSE(first);
+  EXPECT_EQ(engine->GetScenes().ActiveScene().Name(), "shooting") << "the reloader's own scene, build index 1";
   EXPECT_FALSE(privateScene) << "the private scene went with the reload";
   ASSERT_EQ(Objects::Collection().size(), 1u);
   EXPECT_TRUE(Scenes::Physics3D().IsLoaded()) << "made again for the fresh level's marked object";
