@@ -290,7 +290,10 @@ struct CutResult {
 class PowerCut : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "mowball-powercut-XXXXXX").string();
+    // The disk that counts is the model; the files under it may as well live in memory.
+    std::error_code ec;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    std::string pattern = (base / "mowball-powercut-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
   }
@@ -384,6 +387,7 @@ TEST_F(PowerCut, EveryCutOpensWithTheValuesOfOneMomentNoEarlierThanTheLastSync) 
   const int cuts = 2000;
   int keptAll = 0, lostSome = 0;
   std::size_t mostLost = 0;
+  double mostMoneyLost = 0;
   for (int cut = 0; cut < cuts; ++cut) {
     const long at = long(rng() % std::uint32_t(changes));
     const CutResult r = PlayAndCut(steps, at, rng(), true);
@@ -396,10 +400,11 @@ TEST_F(PowerCut, EveryCutOpensWithTheValuesOfOneMomentNoEarlierThanTheLastSync) 
     const std::size_t lost = r.completed > *r.kept ? r.completed - *r.kept : 0;
     (lost == 0 ? keptAll : lostSome)++;
     mostLost = std::max(mostLost, lost);
+    mostMoneyLost = std::max(mostMoneyLost, StateAfter(steps, r.completed)["playerMoney"] - StateAfter(steps, *r.kept)["playerMoney"]);
   }
   std::printf("power cuts: %d, every one opened with the values of one moment no earlier than the last sync; "
-              "%d kept every finished step, %d lost some, at most %zu steps\n",
-              cuts, keptAll, lostSome, mostLost);
+              "%d kept every finished step, %d lost some, at most %zu steps (%.1f money)\n",
+              cuts, keptAll, lostSome, mostLost, mostMoneyLost);
 }
 
 // Without the game's syncs the store waits for the disk only when it folds its log (about every
