@@ -4,28 +4,14 @@
 // the disk's and the machine's drift fall on both. Counters: `syncedOverPlain` (time with the Sync over
 // time without) and `syncMs` (what the Sync itself added, in milliseconds).
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 
+#include "TempFolder.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-struct Folder {
-  Folder() {
-    std::string pattern = (fs::current_path() / "mowball-bench-sync-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~Folder() { fs::remove_all(path); }
-  fs::path path;
-};
 
 // Seconds taken by `sets` money sets, then a Sync when `sync`.
 double Play(engine::KeyValueStore& store, int sets, bool sync, float& money) {
@@ -37,7 +23,7 @@ double Play(engine::KeyValueStore& store, int sets, bool sync, float& money) {
 
 // state.range(0): sets per round (40: a level's clone payments; 3: a purchase).
 void BM_SyncAfterSets(benchmark::State& state) {
-  Folder folder;  // on the disk the benchmark runs from, not a memory file system
+  bench::TempFolder folder(std::filesystem::current_path());  // on the disk it runs from, not a memory file system
   auto synced = engine::OpenFileStore((folder.path / "synced.db").string());
   auto plain = engine::OpenFileStore((folder.path / "plain.db").string());
   const int sets = int(state.range(0));
