@@ -13,6 +13,7 @@
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
 #include "game/common/EventTrace.h"
+#include "game/flow/ProgressKeys.h"
 #include "physics_prediction/PredictionComponents.h"
 #include "AssetFolder.h"
 #include "Autoplay.h"
@@ -97,10 +98,13 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err) {
   Autoplay player(*engine, pointerRef, log, storeRef, options.autoplaySkill, options.seed, options.frameTime, out);
   try {
     SetBuild(*engine, options);
-    while (true) {
+    // --frames caps the campaign: the course being played when it is reached ends unfinished.
+    bool over = false;
+    for (long frame = 0; !over && (!options.framesGiven || frame < options.frames); ++frame) {
       engine->Step(options.frameTime);
-      if (!player.AfterFrame()) break;
+      over = !player.AfterFrame();
     }
+    if (!over) player.GiveUp();
   } catch (const SceneLoadException& e) {
     PrintLoadErrors(e, err);
     return 1;
@@ -132,7 +136,8 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
       << " objects\n";
   KeyValueStore& store = engine->GetStore();
   out << "  progress (" << storePath << "): money " << store.GetFloat("playerMoney", 0) << ", income "
-      << store.GetFloat("moneyDelta", 0.1f) << ", clones per cloner " << store.GetInt("cloneDelta", 5) << "\n";
+      << store.GetFloat("moneyDelta", 0.1f) << ", clones per cloner "
+      << game::ClonesMadePerCloner(store.GetInt(game::ProgressKeys::cloneDelta, game::ProgressDefaults::cloneDelta)) << "\n";
   return 0;
 }
 

@@ -9,10 +9,19 @@
 // money; the game calls Sync at the end of a level and after a purchase, so a cut loses at most the
 // money earned in the level being played, never a purchase, and the store always opens afterwards with
 // the values of one moment of play, no earlier than the last Sync (pinned by tests/store's power-cut test).
+//
 // A key holds one type; reading it as the other type gives the caller's default. Floats are finite:
 // setting NaN or an infinity throws std::invalid_argument and writes nothing, and a non-finite value
 // found in the store (damaged data) reads as the caller's default with one warning per key.
+//
+// A set the file cannot take (a full disk, a read-only file) does not stop the game: the value is
+// held in memory, reads see it, and it is written with the next set that the file takes, or when the
+// store closes. One warning says so; UnsavedReason() tells the window while values are held.
+//
+// One store file, one game: a file store holds SQLite's exclusive lock on its file for as long as
+// it is open, and opening a file that another open store holds throws StoreInUse.
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -28,9 +37,17 @@ class KeyValueStore {
   /// Makes every set so far survive a power cut (waits for the disk). A store kept only in memory, or
   /// one that keeps every set durable anyway, has nothing to do.
   virtual void Sync() {}
+  /// Empty while every set has reached the file; else why some values are held in memory for now.
+  virtual std::string UnsavedReason() const { return {}; }
+};
+
+/// Opening a store file that another open store (in this or another process) holds.
+struct StoreInUse : std::runtime_error {
+  using std::runtime_error::runtime_error;
 };
 
 /// A store on the SQLite file at `path` (created if missing; a damaged file is moved aside).
+/// Throws StoreInUse when another open store holds the file.
 std::unique_ptr<KeyValueStore> OpenFileStore(const std::string& path);
 /// A store that lives in memory only (tests).
 std::unique_ptr<KeyValueStore> OpenMemoryStore();

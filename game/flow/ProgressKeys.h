@@ -51,6 +51,13 @@ inline constexpr int MaxClonesPerCloner = ProgressDefaults::cloneDelta + int(Clo
 /// more than the upgrades can reach reads as that most. Zero or less stays as it is: no clones.
 constexpr int ClampCloneCount(int clones) { return clones > MaxClonesPerCloner ? MaxClonesPerCloner : clones; }
 
+/// How many clones a cloner ball makes for a stored clone count: at most the upgrades reach, and none
+/// for zero or less. What the clone counters add per cloner hit, so no stored value can overflow them.
+constexpr int ClonesMadePerCloner(int stored) {
+  const int clones = ClampCloneCount(stored);
+  return clones < 0 ? 0 : clones;
+}
+
 /// Whether `level` (already clamped) is the last one of its table: no further purchase.
 constexpr bool IsMaxUpgradeLevel(int level, std::size_t tableLength) { return level + 1 >= int(tableLength); }
 

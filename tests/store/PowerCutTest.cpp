@@ -314,9 +314,11 @@ class PowerCut : public ::testing::Test {
     disk.onSync = [&] { result.durable = completed; };
     {
       ShimInstalled shim(disk);
+      LogCapture quiet;  // a store that loses its disk warns of what it cannot write
       try {
         auto store = OpenFileStore(path);
         for (const Step& s : steps) {
+          if (disk.cut) break;  // the power is off: the game stops with its last step unfinished
           ++result.attempted;
           switch (s.kind) {
             case Step::SetInt: store->SetInt(s.key, int(s.value)); break;
@@ -329,11 +331,11 @@ class PowerCut : public ::testing::Test {
               store = OpenFileStore(path);
               break;
           }
-          ++completed;
+          if (!disk.cut) ++completed;
         }
         store.reset();
       } catch (const std::exception&) {
-        // the power is off: the store stops at the first write that does not happen
+        // the power went off while the store opened
       }
       if (!disk.cut) {
         for (auto& [p, f] : disk.files) disk.imageAtCut[p] = f.durable;
