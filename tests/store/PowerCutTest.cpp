@@ -85,17 +85,23 @@ struct Disk {
 
 // --- The shim: SQLite's own file system underneath, every write and sync noted on the disk ---
 
-Disk* gDisk = nullptr;  // the disk of the running test (SQLite's file system table is process-wide)
-sqlite3_vfs* gReal = nullptr;
+// What the shim's file system carries (its pAppData): the disk and the file system underneath.
+struct ShimContext {
+  Disk* disk;
+  sqlite3_vfs* real;
+};
 
 struct ShimFile {
   sqlite3_file base;
+  Disk* disk;
   std::string* path;
   sqlite3_file* real;
 };
 
+ShimContext& Context(sqlite3_vfs* vfs) { return *static_cast<ShimContext*>(vfs->pAppData); }
 sqlite3_file* Real(sqlite3_file* f) { return reinterpret_cast<ShimFile*>(f)->real; }
-DiskFile& Tracked(sqlite3_file* f) { return gDisk->files[*reinterpret_cast<ShimFile*>(f)->path]; }
+Disk& DiskOf(sqlite3_file* f) { return *reinterpret_cast<ShimFile*>(f)->disk; }
+DiskFile& Tracked(sqlite3_file* f) { return DiskOf(f).files[*reinterpret_cast<ShimFile*>(f)->path]; }
 
 std::string ReadAll(sqlite3_file* real) {
   sqlite3_int64 size = 0;
@@ -115,23 +121,23 @@ int ShimRead(sqlite3_file* f, void* buf, int amount, sqlite3_int64 offset) {
   return Real(f)->pMethods->xRead(Real(f), buf, amount, offset);
 }
 int ShimWrite(sqlite3_file* f, const void* buf, int amount, sqlite3_int64 offset) {
-  if (!gDisk->Change()) return SQLITE_IOERR_WRITE;
+  if (!DiskOf(f).Change()) return SQLITE_IOERR_WRITE;
   Tracked(f).pending.push_back({offset, std::string(static_cast<const char*>(buf), std::size_t(amount))});
   return Real(f)->pMethods->xWrite(Real(f), buf, amount, offset);
 }
 int ShimTruncate(sqlite3_file* f, sqlite3_int64 size) {
-  if (!gDisk->Change()) return SQLITE_IOERR_TRUNCATE;
+  if (!DiskOf(f).Change()) return SQLITE_IOERR_TRUNCATE;
   Tracked(f).pending.push_back({size, {}, true});
   return Real(f)->pMethods->xTruncate(Real(f), size);
 }
 int ShimSync(sqlite3_file* f, int flags) {
   // The modelled disk is the one that counts: the real file need not wait for its disk.
   (void)flags;
-  if (!gDisk->Change()) return SQLITE_IOERR_FSYNC;
+  if (!DiskOf(f).Change()) return SQLITE_IOERR_FSYNC;
   DiskFile& d = Tracked(f);
   d.durable = ReadAll(Real(f));
   d.pending.clear();
-  if (gDisk->onSync) gDisk->onSync();
+  if (DiskOf(f).onSync) DiskOf(f).onSync();
   return SQLITE_OK;
 }
 int ShimFileSize(sqlite3_file* f, sqlite3_int64* size) { return Real(f)->pMethods->xFileSize(Real(f), size); }
@@ -160,16 +166,18 @@ const sqlite3_io_methods kShimMethods = {
     ShimFileSize, ShimLock,      ShimUnlock, ShimCheckReservedLock, ShimFileControl, ShimSectorSize,
     ShimDeviceCharacteristics, ShimShmMap, ShimShmLock, ShimShmBarrier, ShimShmUnmap, ShimFetch, ShimUnfetch};
 
-int ShimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+int ShimOpen(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* f, int flags, int* outFlags) {
+  const ShimContext& context = Context(vfs);
   auto* s = reinterpret_cast<ShimFile*>(f);
   s->base.pMethods = nullptr;
   s->real = reinterpret_cast<sqlite3_file*>(s + 1);
-  int rc = gReal->xOpen(gReal, name, s->real, flags, outFlags);
+  int rc = context.real->xOpen(context.real, name, s->real, flags, outFlags);
   if (rc != SQLITE_OK) return rc;
+  s->disk = context.disk;
   s->path = new std::string(name ? name : "");
   // A file already there when first seen is on the disk as it is; a new one is not until synced.
-  if (!gDisk->files.count(*s->path)) {
-    DiskFile& d = gDisk->files[*s->path];
+  if (!s->disk->files.count(*s->path)) {
+    DiskFile& d = s->disk->files[*s->path];
     sqlite3_int64 size = 0;
     s->real->pMethods->xFileSize(s->real, &size);
     if (size > 0) d.durable = ReadAll(s->real);
@@ -177,22 +185,22 @@ int ShimOpen(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* f, int flags, in
   s->base.pMethods = &kShimMethods;
   return SQLITE_OK;
 }
-int ShimDelete(sqlite3_vfs*, const char* name, int syncDir) {
-  if (!gDisk->Change()) return SQLITE_IOERR_DELETE;
-  int rc = gReal->xDelete(gReal, name, syncDir);
-  if (rc == SQLITE_OK) gDisk->files[name] = DiskFile{};
+int ShimDelete(sqlite3_vfs* vfs, const char* name, int syncDir) {
+  const ShimContext& context = Context(vfs);
+  if (!context.disk->Change()) return SQLITE_IOERR_DELETE;
+  int rc = context.real->xDelete(context.real, name, syncDir);
+  if (rc == SQLITE_OK) context.disk->files[name] = DiskFile{};
   return rc;
 }
 
 // Installs the shim as SQLite's default file system for the life of the object.
 class ShimInstalled {
  public:
-  explicit ShimInstalled(Disk& disk) {
-    gDisk = &disk;
-    gReal = sqlite3_vfs_find(nullptr);
-    _vfs = *gReal;
+  explicit ShimInstalled(Disk& disk) : _context{&disk, sqlite3_vfs_find(nullptr)} {
+    _vfs = *_context.real;
     _vfs.zName = "powercut";
-    _vfs.szOsFile = int(sizeof(ShimFile)) + gReal->szOsFile;
+    _vfs.pAppData = &_context;
+    _vfs.szOsFile = int(sizeof(ShimFile)) + _context.real->szOsFile;
     _vfs.pNext = nullptr;
     _vfs.xOpen = ShimOpen;
     _vfs.xDelete = ShimDelete;
@@ -200,11 +208,11 @@ class ShimInstalled {
   }
   ~ShimInstalled() {
     sqlite3_vfs_unregister(&_vfs);
-    sqlite3_vfs_register(gReal, 1);
-    gDisk = nullptr;
+    sqlite3_vfs_register(_context.real, 1);
   }
 
  private:
+  ShimContext _context;
   sqlite3_vfs _vfs;
 };
 
@@ -314,7 +322,12 @@ class PowerCut : public ::testing::Test {
     disk.onSync = [&] { result.durable = completed; };
     {
       ShimInstalled shim(disk);
-      LogCapture quiet;  // a store that loses its disk warns of what it cannot write
+      // A store that loses its disk warns of what it cannot write: kept off the test's output.
+      LogCapture lost;
+      Log::SetEchoToStderr(false);
+      struct EchoAgain {
+        ~EchoAgain() { Log::SetEchoToStderr(true); }
+      } echoAgain;
       try {
         auto store = OpenFileStore(path);
         for (const Step& s : steps) {
