@@ -11,6 +11,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::CopyShippedAssets("scenes");
   fuzz::CopyShippedAssets("templates");
+  fuzz::CopyShippedAssets("sounds");
   const std::string path = fuzz::ScratchDir() + "/assets/build.json";
   fuzz::WriteFile(path, fuzz::AsText(data, size));
 

@@ -1,6 +1,7 @@
 // The scene loader with its templates: the input is a scene file, optionally followed by a line
 // "--- template" and a template file, which the scene reaches as "templates/fuzzed.json" beside the
-// shipped templates. The scene is checked, then loaded as the game loads a level and run a few frames.
+// shipped templates and sounds. The scene is checked, then loaded as the game loads a level and run
+// a few frames.
 #include <cstdint>
 #include <string>
 
@@ -12,6 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   fuzz::CopyShippedAssets("templates");
+  fuzz::CopyShippedAssets("sounds");
   const std::string root = fuzz::ScratchDir() + "/assets";
   const std::string scenePath = root + "/scenes/fuzzed.json";
   const std::string templatePath = root + "/templates/fuzzed.json";
