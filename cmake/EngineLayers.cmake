@@ -60,7 +60,9 @@ mowball_engine_layer(ui mowball_render mowball_input mowball_runtime)
 set(modules_tree ${CMAKE_BINARY_DIR}/layers/modules)
 file(MAKE_DIRECTORY ${modules_tree}/engine)
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/engine/EngineModules.h ${modules_tree}/engine/EngineModules.h SYMBOLIC)
-add_library(mowball_modules STATIC ${CMAKE_SOURCE_DIR}/engine/EngineModules.cpp)
+file(CREATE_LINK ${CMAKE_SOURCE_DIR}/engine/PhysicsShadowGrounds.h ${modules_tree}/engine/PhysicsShadowGrounds.h SYMBOLIC)
+add_library(mowball_modules STATIC ${CMAKE_SOURCE_DIR}/engine/EngineModules.cpp
+            ${CMAKE_SOURCE_DIR}/engine/PhysicsShadowGrounds.cpp)
 target_include_directories(mowball_modules PUBLIC ${modules_tree})
 target_link_libraries(mowball_modules PUBLIC mowball_physics3d mowball_physics2d mowball_render mowball_audio
                       mowball_tween mowball_ui mowball_data)

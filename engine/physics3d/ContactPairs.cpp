@@ -15,12 +15,9 @@ void MakeRoom(Vector& v, std::size_t needed) {
 }
 }  // namespace
 
-// Whether `c` is one of several parts of a body. The body's pair with another collision object then
-// keeps a manifold per part, each naming its part by the child index of its first point: such pairs
-// are kept findable, so a second manifold that names the same two colliders joins their pair instead
-// of starting another. Any other collider is the only collider of its collision object, and the one
-// manifold of a pair of collision objects is the only one that holds their pair of colliders until it
-// is released.
+// Whether `c` is one of several parts of a body. Such a body keeps a manifold per part, so its pairs
+// are kept findable: a second manifold naming the same two colliders joins their pair. Any other
+// collider's pair is held by one manifold only, until that manifold is released.
 bool ContactPairs::SharesManifolds(const Collider& c) { return c._body && c._body->_parts.size() > 1; }
 
 int ContactPairs::NewPair(Collider& a, Collider& b, std::uint64_t key, long step) {
@@ -54,8 +51,7 @@ void ContactPairs::Key(int slot) {
 }
 
 void ContactPairs::Collect(ContactDispatcher& dispatcher, long step, std::vector<Event>& events) {
-  // Each manifold keeps the place of the pair it holds: a pair still touching costs one look at that
-  // place, and only the manifolds that start or stop touching (or go away) do more.
+  // Each manifold keeps its pair's place: a pair still touching costs one look.
   events.clear();
   _mayEnd.clear();
   if (_delivering == 0) {
@@ -67,17 +63,15 @@ void ContactPairs::Collect(ContactDispatcher& dispatcher, long step, std::vector
     }
     _endedPairs.clear();
   }
-  // A released manifold's pair goes on if a new manifold finds it touching in this step (its body was
-  // re-added, say): such a pair is made findable.
+  // A released manifold's pair (a body re-added) goes on if a new manifold finds it: made findable.
   for (int slot : dispatcher.Released()) {
     if (--_pairs[std::size_t(slot)].holders == 0) Key(slot);
     _mayEnd.push_back(slot);
   }
   dispatcher.Released().clear();
   const int count = dispatcher.getNumManifolds();
-  // Each manifold and each release gives at most one event, and only a manifold without a pair can
-  // start one. A cloner's burst brings thousands of new manifolds in one step: room for all they may
-  // need is made once here instead of being grown (and moved) a dozen times over.
+  // At most one event per manifold and release; only a manifold without a pair starts one. Room is
+  // made once: a burst brings thousands of new manifolds in one step.
   const std::size_t unheld = dispatcher.CountUnheld();
   MakeRoom(events, std::size_t(count) + _mayEnd.size());
   MakeRoom(_pairs, _pairs.size() + (unheld > _freePairs.size() ? unheld - _freePairs.size() : 0));
@@ -86,9 +80,8 @@ void ContactPairs::Collect(ContactDispatcher& dispatcher, long step, std::vector
     btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
     int& held = dispatcher.HeldBy(i);
     holding += m->getNumContacts() > 0;
-    // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well
-    // makes resting contacts flicker. One that lost its points stays in the list, so no other manifold
-    // finds its pair in this step unless the pair was findable already.
+    // A manifold with a point is a touching pair (asking for distance <= 0 too makes resting
+    // contacts flicker). One that lost its points lets its pair go.
     if (m->getNumContacts() == 0) {
       if (held >= 0) {
         --_pairs[std::size_t(held)].holders;
