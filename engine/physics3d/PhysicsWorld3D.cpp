@@ -190,14 +190,22 @@ Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childInde
 }
 
 bool PhysicsWorld3D::SyncFromTransforms() {
-  // Rebuilds inside the loop may reorder the list; walk a copy.
-  std::vector<Rigidbody*> bodies = _bodies;
   bool awake = false;
-  for (Rigidbody* b : bodies) {
-    if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
-    if (!b->_body) continue;
+  const auto look = [&](Rigidbody* b) {
+    if (!b->_body) return;
     b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
     awake = awake || (!b->isKinematic && b->_body->isActive());
+  };
+  // Up to the first body whose transform was written the list stays as it is; from there on a
+  // rebuild may reorder it, so the rest is walked from a copy.
+  std::size_t i = 0;
+  for (; i < _bodies.size() && _bodies[i]->GetTransform().PoseVersion() == _bodies[i]->_poseVersion; ++i) look(_bodies[i]);
+  if (i < _bodies.size()) {
+    const std::vector<Rigidbody*> rest(_bodies.begin() + std::ptrdiff_t(i), _bodies.end());
+    for (Rigidbody* b : rest) {
+      if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
+      look(b);
+    }
   }
   // Most colliders here are static and never move: one look at each one's transform is all they cost.
   for (std::size_t i = 0; i < _colliders.size(); ++i)
