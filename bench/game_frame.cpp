@@ -21,12 +21,14 @@
 // BM_LoadAndTearDown/<small>/<large>: loading (and the first frame) and tearing down 200 against 2,000
 // balls, and 2,000 against 4,000.
 //
+// BM_GameFrame also times the first game frame after the load on its own (`first_us`).
+//
 // After the table the program prints `share <case> engine-contacts: <value>` (the engine's own contact
 // collection and delivery, the components' callbacks left out, over the game frame) and `share <case>
 // bullet-step: <value>` (Bullet's step over the game frame) for the bursts, then, as its last lines,
 // `ratio <case> game-vs-bare: <value>` and `ratio <case> game-vs-lean: <value>` (game time over the
-// other side's), and the load ratios; medians when run with --benchmark_repetitions. Run:
-// build/bin/bench_game_frame (see bench/README.md).
+// other side's), `ratio <case> first-frame-vs-steady` and the load ratios; medians when run with
+// --benchmark_repetitions. Run: build/bin/bench_game_frame (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -194,10 +196,13 @@ void BM_GameFrame(benchmark::State& state) {
   const auto gameFrame = [&] { g.engine->Step(dt); };
   const auto bareFrame = [&] { bare.Step(dt); };
   const auto leanFrame = [&] { lean.Frame(dt, camera ? camera->GetTransform().Rotation() : IdentityQuat(), goal); };
-  // Three simulated seconds first: long enough for resting bodies to fall asleep where they may.
+  // Three simulated seconds first: long enough for resting bodies to fall asleep where they may. The
+  // first game frame after the load is timed on its own.
+  double firstFrame = 0;
   for (int i = 0; i < 150; ++i, ++frame) {
     drive();
-    gameFrame();
+    if (i == 0) firstFrame = Timed(gameFrame);
+    else gameFrame();
     bareFrame();
     leanFrame();
   }
@@ -219,6 +224,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["game_us"] = seconds[0] / iterations * 1e6;
   state.counters["bare_us"] = seconds[1] / iterations * 1e6;
   state.counters["lean_us"] = seconds[2] / iterations * 1e6;
+  state.counters["first_us"] = firstFrame * 1e6;
   state.counters["awake_game"] = awake;
   state.counters["awake_bare"] = bare.Awake();
   state.SetLabel(std::to_string(n) + (rolling ? " balls rolling" : " balls resting"));
@@ -380,6 +386,7 @@ int main(int argc, char** argv) {
     const std::string name = (r.run_name.function_name == "BM_ClonerBurst" ? "burst " : "") + r.report_label;
     RatioReporter::Add(out, r, name + " game-vs-bare", "game_us", "bare_us");
     RatioReporter::Add(out, r, name + " game-vs-lean", "game_us", "lean_us");
+    RatioReporter::Add(out, r, name + " first-frame-vs-steady", "first_us", "game_us");
     RatioReporter::Add(out, r, name + " engine-contacts", "contacts_us", "game_us", 2, "share");
     RatioReporter::Add(out, r, name + " bullet-step", "bullet_us", "game_us", 2, "share");
   });
