@@ -34,6 +34,8 @@ void AudioSource::OnDisable() {
 
 void AudioSource::CheckSceneData(SceneDataCheck& check) const {
   if (clip.empty()) return check.Problem("no clip is named");
+  if (!ClipLibrary::IsPlainName(clip))
+    return check.Problem("clip \"" + clip + "\": a clip is a sound's name in the sounds folder, not a path");
   const AudioSystem* audio = System();
   if (audio && !audio->Clips().Folder().empty() && !audio->Clips().Has(clip))
     check.Problem("clip \"" + clip + "\": no sound file " + audio->Clips().ShortPathOf(clip));

@@ -16,8 +16,11 @@ class ClipLibrary {
   const std::string& Folder() const { return _folder; }
   /// The clip named `name`, or nullptr when there is no folder or no such file (logged once per name).
   std::shared_ptr<const AudioClip> Find(const std::string& name);
-  /// Whether <folder>/<name>.wav exists (nothing is read).
+  /// Whether <folder>/<name>.wav exists (nothing is read); never for a name that is not plain.
   bool Has(const std::string& name) const;
+  /// A clip name is a file name inside the folder: no separator and no leading dot, so scene data
+  /// cannot reach a file elsewhere ("../x", "/etc/x", ".." are refused).
+  static bool IsPlainName(const std::string& name);
   std::string PathOf(const std::string& name) const { return _folder + "/" + name + ".wav"; }
   /// The clip's file as messages name it: "sounds/launch.wav" (the folder's own name, then the file).
   std::string ShortPathOf(const std::string& name) const;

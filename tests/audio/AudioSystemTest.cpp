@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "engine/EngineModules.h"
 #include "engine/audio/AudioOutput.h"
@@ -118,3 +122,23 @@ TEST_F(AudioSystemTest, EverySoundStartIsToldWithItsFrame) {
 }
 
 }  // namespace
+
+// A clip is named, not pathed: a name that climbs out of the sounds folder or is absolute finds nothing,
+// even where the file it points at exists.
+TEST(ClipLibraryTest, OnlyPlainNamesReachTheFolder) {
+  namespace fs = std::filesystem;
+  const fs::path root = fs::temp_directory_path() / ("clips-" + std::to_string(::getpid()));
+  fs::create_directories(root / "sounds");
+  for (const fs::path& p : {root / "sounds" / "ok.wav", root / "outside.wav"}) std::ofstream(p) << "RIFF";
+  ClipLibrary clips;
+  clips.SetFolder((root / "sounds").string());
+  struct Case { std::string name; bool found; };
+  for (const Case& c : {Case{"ok", true}, Case{"../outside", false}, Case{"../sounds/ok", false},
+                        Case{(root / "outside").string(), false}, Case{"..", false}, Case{".ok", false},
+                        Case{"sub\\ok", false}, Case{"", false}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(clips.Has(c.name), c.found);
+    if (!c.found) EXPECT_EQ(clips.Find(c.name), nullptr);
+  }
+  fs::remove_all(root);
+}
