@@ -101,7 +101,8 @@ void BM_FrameAgainstBareDraw(benchmark::State& state) {
   Camera& camera = *Camera::Main(*course.engine);
   const Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
 
-  render_gl::GlProgram program("bare", render_gl::shaders::kMeshVertex, render_gl::shaders::kMeshFragment);
+  render_gl::GlProgram program("bare", render_gl::shaders::kMeshVertex,
+                               render_gl::shaders::MeshFragment(render_gl::shaders::kPlainFragment).c_str());
   render_gl::GpuMesh sphere(render_gl::PrimitiveMesh(PrimitiveType::Sphere));
   render_gl::GpuMesh cylinder(render_gl::PrimitiveMesh(PrimitiveType::Cylinder));
   render_gl::GpuMesh cube(render_gl::PrimitiveMesh(PrimitiveType::Cube));

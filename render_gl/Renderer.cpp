@@ -10,7 +10,9 @@
 #include "engine/core/Log.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GroundMask.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -24,6 +26,7 @@
 #include "render_gl/FontAtlas.h"
 #include "render_gl/GlProgram.h"
 #include "render_gl/GlTexture.h"
+#include "render_gl/GroundMaskTexture.h"
 #include "render_gl/InstancedMeshes.h"
 #include "render_gl/Shaders.h"
 #include "render_gl/SpriteBatch.h"
@@ -35,10 +38,15 @@ using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
 
-// Ambient light from above and from below; the directional light adds to it.
+// Ambient light from above and from below, without an Atmosphere; the directional light adds to it.
 constexpr Vec3 kSkyAmbient{0.50f, 0.54f, 0.62f};
 constexpr Vec3 kGroundAmbient{0.28f, 0.26f, 0.22f};
 constexpr float kLightScale = 0.65f;
+constexpr const char* kGrassTexture = "textures/grass.png";
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+void SetVec3(const GlProgram& program, const char* name, Vec3 v) { glUniform3fv(program.Uniform(name), 1, glm::value_ptr(v)); }
 
 const Vec2 kFullUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
 
@@ -68,8 +76,10 @@ bool IsTextured(const engine::MeshRenderer& m) {
 
 Renderer::Renderer(std::string assetFolder, const std::string& fontPath)
     : _assetFolder(std::move(assetFolder)),
-      _meshProgram(std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment)),
+      _meshProgram(std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::MeshFragment(shaders::kPlainFragment).c_str())),
       _spriteProgram(std::make_unique<GlProgram>("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment)),
+      _skyProgram(std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment)),
+      _groundMask(std::make_unique<GroundMaskTexture>()),
       _meshes(std::make_unique<InstancedMeshes>()),
       _sprites(std::make_unique<SpriteBatch>(*_spriteProgram)),
       _font(std::make_unique<FontAtlas>(fontPath)) {
@@ -78,9 +88,17 @@ Renderer::Renderer(std::string assetFolder, const std::string& fontPath)
   _fontTexture = std::make_unique<GlTexture>(_font->Width(), _font->Height(), glyphs);
   _white = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
   _softDisc = std::make_unique<GlTexture>(64, 64, SoftDiscPixels(64));
+  const std::pair<const char*, const char*> surfaces[] = {{"grass mesh", shaders::kGrassFragment},
+                                                          {"lava mesh", shaders::kLavaFragment},
+                                                          {"glow mesh", shaders::kGlowFragment},
+                                                          {"wall mesh", shaders::kWallFragment}};
+  _surfacePrograms.push_back(nullptr);  // Plain draws with _meshProgram
+  for (auto [name, fragment] : surfaces)
+    _surfacePrograms.push_back(std::make_unique<GlProgram>(name, shaders::kMeshVertex, shaders::MeshFragment(fragment).c_str()));
+  glGenVertexArrays(1, &_skyVertices);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { glDeleteVertexArrays(1, &_skyVertices); }
 
 unsigned Renderer::TextureFor(const std::string& name) {
   auto it = _textures.find(name);
@@ -103,7 +121,13 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
   _sprites->ResetCounters();
   glViewport(0, 0, width, height);
   engine::Camera* camera = engine::Camera::Main(engine);
-  Color clear = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  engine::Atmosphere* atmosphere = nullptr;
+  for (engine::Atmosphere* a : engine.FindAll<engine::Atmosphere>())
+    if (a->Enabled()) {
+      atmosphere = a;
+      break;
+    }
+  Color clear = !camera ? Color{0, 0, 0, 1} : atmosphere ? atmosphere->horizonColor : camera->backgroundColor;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -121,7 +145,8 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);  // opaque meshes overwrite; blending costs a framebuffer read per pixel
-    DrawMeshes(engine, viewProjection);
+    DrawMeshes(engine, *camera, viewProjection, atmosphere);
+    if (atmosphere) DrawSky(viewProjection, *atmosphere);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -152,7 +177,8 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
   _stats.meshTriangles = _meshes->Triangles();
 }
 
-void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection) {
+void Renderer::DrawMeshes(engine::Engine& engine, const engine::Camera& camera, const engine::Mat4& viewProjection,
+                          const engine::Atmosphere* atmosphere) {
   _meshes->Clear();
   _texturedQuads.clear();
   for (engine::MeshRenderer* m : engine.FindAll<engine::MeshRenderer>()) {
@@ -163,8 +189,10 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjec
     }
     MeshInstance instance{m->GetTransform().LocalToWorldMatrix(), m->color};
     bool transparent = m->color.a < 0.999f;
-    if (m->points.empty()) _meshes->Add(m->primitive, instance, transparent);
-    else _meshes->AddConvex(m->points, instance, transparent);
+    // Without an Atmosphere to take their colours from, every surface is plain.
+    engine::Surface surface = atmosphere ? m->surface : engine::Surface::Plain;
+    if (m->points.empty()) _meshes->Add(m->primitive, instance, transparent, surface);
+    else _meshes->AddConvex(m->points, instance, transparent, surface);
     ++_stats.meshInstances;
   }
 
@@ -176,18 +204,95 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjec
       lightColor = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
       break;
     }
-  _meshProgram->Use();
-  glUniformMatrix4fv(_meshProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(_meshProgram->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
-  Vec3 scaledLight = lightColor * kLightScale;
-  glUniform3fv(_meshProgram->Uniform("uLightColor"), 1, glm::value_ptr(scaledLight));
-  glUniform3fv(_meshProgram->Uniform("uSkyColor"), 1, glm::value_ptr(kSkyAmbient));
-  glUniform3fv(_meshProgram->Uniform("uGroundColor"), 1, glm::value_ptr(kGroundAmbient));
+  const Vec3 eye = camera.GetTransform().Position();
+  const Vec3 scaledLight = lightColor * kLightScale;
+  const Vec3 skyAmbient = atmosphere ? Rgb(atmosphere->ambientSky) : kSkyAmbient;
+  const Vec3 groundAmbient = atmosphere ? Rgb(atmosphere->ambientGround) : kGroundAmbient;
+  const Vec3 fogColor = atmosphere ? Rgb(atmosphere->horizonColor) : Vec3(0);
+  const engine::Vec2 fog = atmosphere ? engine::Vec2(atmosphere->fogStart, atmosphere->fogEnd) : engine::Vec2(1e9f, 2e9f);
+  const float time = float(std::fmod(engine.GetTime().TimeSinceStart(), 3600.0));
+  auto use = [&](const GlProgram& program) {
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(program, "uLightDirection", lightDirection);
+    SetVec3(program, "uLightColor", scaledLight);
+    SetVec3(program, "uSkyColor", skyAmbient);
+    SetVec3(program, "uGroundColor", groundAmbient);
+    SetVec3(program, "uEye", eye);
+    SetVec3(program, "uFogColor", fogColor);
+    glUniform2f(program.Uniform("uFog"), fog.x, fog.y);
+    glUniform1f(program.Uniform("uTime"), time);
+  };
   // The engine's camera looks along +Z with +X right: front faces wind clockwise on screen.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  _meshes->Draw(false);
+  use(*_meshProgram);
+  _meshes->Draw(false, engine::Surface::Plain);
+  if (!atmosphere) return;
+
+  using engine::Surface;
+  if (_meshes->Has(Surface::Grass)) {
+    const GlProgram& grass = *_surfacePrograms[std::size_t(Surface::Grass)];
+    use(grass);
+    engine::GroundMask* mask = nullptr;
+    for (engine::GroundMask* m : engine.FindAll<engine::GroundMask>())
+      if (m->Enabled()) {
+        mask = m;
+        break;
+      }
+    engine::Vec2 origin(0), size(1);
+    if (mask) {
+      _groundMask->Sync(*mask);
+      origin = mask->Origin();
+      size = engine::Vec2(float(mask->Width()), float(mask->Height())) * mask->cellSize;
+    } else {
+      size = engine::Vec2(-1);  // nothing is inside a rectangle of negative size: all grass is long
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(kGrassTexture));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _groundMask->Id());
+    glUniform1i(grass.Uniform("uMask"), 0);
+    glUniform1i(grass.Uniform("uBlades"), 1);
+    glUniform2f(grass.Uniform("uMaskOrigin"), origin.x, origin.y);
+    glUniform2f(grass.Uniform("uMaskSize"), size.x, size.y);
+    SetVec3(grass, "uGrass", Rgb(atmosphere->grassColor));
+    SetVec3(grass, "uMown", Rgb(atmosphere->mownColor));
+    _meshes->Draw(false, Surface::Grass);
+  }
+  if (_meshes->Has(Surface::Lava)) {
+    const GlProgram& lava = *_surfacePrograms[std::size_t(Surface::Lava)];
+    use(lava);
+    SetVec3(lava, "uLavaCrust", Rgb(atmosphere->lavaCrust));
+    SetVec3(lava, "uLavaGlow", Rgb(atmosphere->lavaGlow));
+    _meshes->Draw(false, Surface::Lava);
+  }
+  if (_meshes->Has(Surface::Glow)) {
+    use(*_surfacePrograms[std::size_t(Surface::Glow)]);
+    _meshes->Draw(false, Surface::Glow);
+  }
+  if (_meshes->Has(Surface::Wall)) {
+    const GlProgram& wall = *_surfacePrograms[std::size_t(Surface::Wall)];
+    use(wall);
+    SetVec3(wall, "uWall", Rgb(atmosphere->wallColor));
+    SetVec3(wall, "uCap", Rgb(atmosphere->capColor));
+    _meshes->Draw(false, Surface::Wall);
+  }
+}
+
+void Renderer::DrawSky(const engine::Mat4& viewProjection, const engine::Atmosphere& atmosphere) {
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  _skyProgram->Use();
+  const engine::Mat4 inverse = glm::inverse(viewProjection);
+  glUniformMatrix4fv(_skyProgram->Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+  SetVec3(*_skyProgram, "uSky", Rgb(atmosphere.skyColor));
+  SetVec3(*_skyProgram, "uHorizon", Rgb(atmosphere.horizonColor));
+  glBindVertexArray(_skyVertices);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++_stats.drawCalls;
 }
 
 void Renderer::DrawShadows(engine::Engine& engine) {

@@ -1,8 +1,10 @@
 #pragma once
 // Draws the engine's render data after a frame, reading only. A frame is drawn in this order:
 //   1. the main camera's clear colour (black without a camera);
-//   2. every enabled mesh renderer, instanced by shape, lit by the first directional light with a
-//      sky/ground ambient; then soft blob shadows under the moving bodies; then see-through meshes;
+//   2. every enabled mesh renderer, instanced by shape and surface (plain, grass mown where the ground
+//      mask says, lava, glow, wall), lit by the first directional light with a sky/ground ambient and
+//      fogged by the course's Atmosphere; its sky gradient where no mesh is; then soft blob shadows
+//      under the moving bodies; then see-through meshes;
 //   3. line renderers, their width and colour shading from start to end;
 //   4. particles, as quads facing the camera;
 //   5. camera-space and world-space canvases, by sorting order, in the 3D scene;
@@ -15,10 +17,13 @@
 #include <memory>
 #include <string>
 
+#include <epoxy/gl.h>
+
 #include "engine/core/Math.h"
 #include "engine/physics3d/Collision.h"
 
 namespace engine {
+class Atmosphere;
 class Camera;
 class Canvas;
 class Engine;
@@ -32,6 +37,7 @@ namespace render_gl {
 class FontAtlas;
 class GlProgram;
 class GlTexture;
+class GroundMaskTexture;
 class InstancedMeshes;
 class SpriteBatch;
 
@@ -57,7 +63,9 @@ class Renderer {
   const FrameStats& LastFrame() const { return _stats; }
 
  private:
-  void DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection);
+  void DrawMeshes(engine::Engine& engine, const engine::Camera& camera, const engine::Mat4& viewProjection,
+                  const engine::Atmosphere* atmosphere);
+  void DrawSky(const engine::Mat4& viewProjection, const engine::Atmosphere& atmosphere);
   void DrawShadows(engine::Engine& engine);
   void DrawTexturedQuads();
   void DrawLines(engine::Engine& engine, const engine::Camera& camera);
@@ -67,7 +75,10 @@ class Renderer {
   unsigned TextureFor(const std::string& name);
 
   std::string _assetFolder;
-  std::unique_ptr<GlProgram> _meshProgram, _spriteProgram;
+  std::unique_ptr<GlProgram> _meshProgram, _spriteProgram, _skyProgram;
+  std::vector<std::unique_ptr<GlProgram>> _surfacePrograms;  // by engine::Surface; the first is _meshProgram's
+  GLuint _skyVertices = 0;  // an empty vertex array: the sky's corners come from the vertex index
+  std::unique_ptr<GroundMaskTexture> _groundMask;
   std::unique_ptr<InstancedMeshes> _meshes;
   std::unique_ptr<SpriteBatch> _sprites;
   std::unique_ptr<FontAtlas> _font;

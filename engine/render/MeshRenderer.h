@@ -14,6 +14,11 @@ namespace engine {
 /// a 10 x 10 plane in local XZ facing +Y, and a 1 x 1 quad in local XY facing -Z.
 enum class PrimitiveType { Sphere = 0, Cube = 1, Cylinder = 2, Capsule = 3, Plane = 4, Quad = 5 };
 
+/// How a mesh is shaded. Plain: lit in its colour. The others take their colours from the course's
+/// Atmosphere, tinted by the mesh's colour: Grass (mown where the ground mask says), Lava (unlit, glowing
+/// and flowing), Glow (lit, with a pulsing rim), Wall (a lighter cap on top, courses of stone on the sides).
+enum class Surface { Plain = 0, Grass = 1, Lava = 2, Glow = 3, Wall = 4 };
+
 class MeshRenderer : public Behaviour {
  public:
   PrimitiveType primitive = PrimitiveType::Cube;
@@ -23,6 +28,7 @@ class MeshRenderer : public Behaviour {
   /// A PNG under assets/ (for example "textures/arrow.png") drawn unlit on a Quad or a Plane, tinted by
   /// `color`; empty: flat colour.
   std::string texture;
+  Surface surface = Surface::Plain;
 };
 
 }  // namespace engine
