@@ -173,6 +173,7 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
   _sprites->Begin(glm::ortho(0.0f, float(screen.width), 0.0f, float(screen.height), -1e5f, 1e5f));
   for (engine::Canvas* c : overlayCanvases) DrawCanvas(*c);
   _sprites->Flush();
+  if (!_notice.empty()) DrawNotice(width, height);
   _stats.drawCalls += _sprites->DrawCalls() + _meshes->DrawCalls();
   _stats.meshTriangles = _meshes->Triangles();
 }
@@ -392,6 +393,27 @@ void Renderer::DrawParticles(engine::Engine& engine, const engine::Camera& camer
       _sprites->Quad(_softDisc->Id(), corners, kFullUv, WithAlpha(p.color, std::min(1.0f, life * 1.5f)));
     }
   }
+}
+
+// In framebuffer pixels, sized from the framebuffer's height: the page's 14 px text on a 700 px screen.
+void Renderer::DrawNotice(int width, int height) {
+  const float unit = std::max(1.0f, float(height) / 700.0f);
+  const float margin = 8 * unit, padX = 12 * unit, padY = 10 * unit;
+  const int fontSize = int(std::lround(14 * unit));
+  const engine::Rect text{margin + padX, margin + padY, std::max(1.0f, float(width) - 2 * (margin + padX)), 0};
+  const std::vector<GlyphQuad> glyphs = _font->Layout(_notice, fontSize, engine::TextAlignment::LowerLeft, text);
+  float top = text.y + float(fontSize);
+  for (const GlyphQuad& g : glyphs) top = std::max(top, g.max.y);
+  _sprites->Begin(glm::ortho(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f));
+  const Vec3 box[4] = {{margin, margin, 0}, {margin, top + padY, 0}, {float(width) - margin, top + padY, 0},
+                       {float(width) - margin, margin, 0}};
+  _sprites->Quad(_white->Id(), box, kFullUv, Color{1.0f, 0.878f, 0.541f, 1});  // #ffe08a
+  for (const GlyphQuad& g : glyphs) {
+    const Vec3 corners[4] = {{g.min.x, g.min.y, 0}, {g.min.x, g.max.y, 0}, {g.max.x, g.max.y, 0}, {g.max.x, g.min.y, 0}};
+    const Vec2 uvs[4] = {{g.uvMin.x, g.uvMax.y}, g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax};
+    _sprites->Quad(_fontTexture->Id(), corners, uvs, Color{0.106f, 0.106f, 0.106f, 1});  // #1b1b1b
+  }
+  _sprites->Flush();
 }
 
 void Renderer::DrawCanvas(engine::Canvas& root) { DrawElements(root.GetGameObject(), root); }

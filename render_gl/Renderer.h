@@ -8,7 +8,8 @@
 //   3. line renderers, their width and colour shading from start to end;
 //   4. particles, as quads facing the camera;
 //   5. camera-space and world-space canvases, by sorting order, in the 3D scene;
-//   6. overlay canvases, by sorting order, in screen units.
+//   6. overlay canvases, by sorting order, in screen units;
+//   7. the notice, if one is set: a yellow bar along the bottom of the framebuffer, over everything.
 // An OpenGL 3.3 core (or ES 3.0) context must be current while a Renderer exists.
 #include <cstdint>
 #include <map>
@@ -61,6 +62,8 @@ class Renderer {
   /// The engine's screen maps onto the whole framebuffer.
   void Render(engine::Engine& engine, int width, int height);
   const FrameStats& LastFrame() const { return _stats; }
+  /// A line for the player over the game, the way the page shows its notices; empty: none.
+  void SetNotice(std::string text) { _notice = std::move(text); }
 
  private:
   void DrawMeshes(engine::Engine& engine, const engine::Camera& camera, const engine::Mat4& viewProjection,
@@ -72,6 +75,7 @@ class Renderer {
   void DrawParticles(engine::Engine& engine, const engine::Camera& camera);
   void DrawCanvas(engine::Canvas& root);
   void DrawElements(engine::GameObject& object, const engine::Canvas& root);
+  void DrawNotice(int width, int height);
   unsigned TextureFor(const std::string& name);
 
   std::string _assetFolder;
@@ -93,6 +97,7 @@ class Renderer {
   std::unordered_map<const engine::Transform*, ShadowHit> _shadowHits;
   std::vector<const engine::MeshRenderer*> _texturedQuads;  // found by the mesh pass, drawn after it  // the bodies of the last frame
   FrameStats _stats;
+  std::string _notice;
 };
 
 }  // namespace render_gl

@@ -86,6 +86,13 @@ std::unique_ptr<InputSource> MakeInput(const Options& options, WindowInput*& liv
   }
 }
 
+// Shown while the store holds progress its file did not take, as the page shows a browser that keeps none.
+std::string StoreNotice(const KeyValueStore& store) {
+  const std::string reason = store.UnsavedReason();
+  if (reason.empty()) return reason;
+  return "Progress could not be saved (" + reason + "): the game keeps it and saves it as soon as the disk takes it.";
+}
+
 }  // namespace
 
 bool StartWindowSystem(std::string& why) {
@@ -198,6 +205,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       out.flush();  // trace lines appear as the game plays, not when the window closes
       int fw = 0, fh = 0;
       SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
+      renderer.SetNotice(StoreNotice(engine->GetStore()));
       renderer.Render(*engine, fw, fh);
       if (options.framesGiven) {
         glFinish();  // a fixed-length run reports what stepping and drawing a frame costs

@@ -7,6 +7,7 @@
 
 #include "HeadlessRun.h"
 #include "Options.h"
+#include "engine/store/KeyValueStore.h"
 #ifdef MOWBALL_WINDOW
 #include "WindowRun.h"
 #endif
@@ -53,6 +54,9 @@ int main(int argc, char** argv) {
   try {
     return Run(options);
   } catch (const mowball::UsageError& e) {
+    std::fprintf(stderr, "mowball: %s\n", e.what());
+    return 2;
+  } catch (const engine::StoreInUse& e) {  // another game plays on this store: this one does not start
     std::fprintf(stderr, "mowball: %s\n", e.what());
     return 2;
   } catch (const std::exception& e) {

@@ -1,5 +1,7 @@
 #include "engine/core/BlockSlabs.h"
 
+#include "engine/core/Poison.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -33,9 +35,11 @@ void* BlockSlabs::Take(std::size_t size) {
       std::memcpy(block, &bin.free, sizeof(void*));
       bin.free = block;
     }
+    PoisonMemory(slab.get(), size * count);
     bin.slabs.push_back(std::move(slab));
   }
   void* block = bin.free;
+  UnpoisonMemory(block, size);
   std::memcpy(&bin.free, block, sizeof(void*));
   ++_outstanding;
   return block;
@@ -44,6 +48,7 @@ void* BlockSlabs::Take(std::size_t size) {
 void BlockSlabs::Give(void* block, std::size_t size) {
   Bin& bin = BinOf(size);
   std::memcpy(block, &bin.free, sizeof(void*));
+  PoisonMemory(block, size);
   bin.free = block;
   if (--_outstanding == 0 && _ownerGone) delete this;
 }

@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Poison.h"
+
 namespace engine {
 
 class MonotonicArena {
@@ -30,9 +32,11 @@ class MonotonicArena {
       // Slabs stay below the size the heap would map on its own, so a file loaded after another reuses them.
       _slabSize = std::max(kSlabSize, size);
       _slabs.emplace_back(new std::byte[_slabSize]);
+      PoisonMemory(_slabs.back().get(), _slabSize);  // off limits until taken
       at = 0;
     }
     _used = at + size;
+    UnpoisonMemory(_slabs.back().get() + at, size);
     return _slabs.back().get() + at;
   }
 
@@ -66,7 +70,7 @@ class MonotonicArena {
   std::size_t _used = 0;
 };
 
-/// Standard containers whose elements live in a MonotonicArena. Giving memory back is a no-op.
+/// Standard containers whose elements live in a MonotonicArena. Memory given back stays in the arena.
 template <class T>
 class ArenaAllocator {
  public:
@@ -80,7 +84,8 @@ class ArenaAllocator {
   ArenaAllocator(const ArenaAllocator<U>& other) : _arena(&other.Arena()) {}
 
   T* allocate(std::size_t n) { return static_cast<T*>(_arena->Take(n * sizeof(T), alignof(T))); }
-  void deallocate(T*, std::size_t) {}
+  /// The memory stays in the arena, off limits (a list's storage left behind when it grows).
+  void deallocate(T* p, std::size_t n) { PoisonMemory(p, n * sizeof(T)); }
   MonotonicArena& Arena() const { return *_arena; }
   template <class U>
   bool operator==(const ArenaAllocator<U>& other) const { return _arena == &other.Arena(); }

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "engine/core/Poison.h"
+
 namespace engine {
 
 class BlockRecycler {
@@ -17,7 +19,10 @@ class BlockRecycler {
   BlockRecycler& operator=(const BlockRecycler&) = delete;
   ~BlockRecycler() {
     for (Bin& bin : _bins)
-      for (void* block : bin.all) ::operator delete(block);
+      for (void* block : bin.all) {
+        UnpoisonMemory(block, bin.size);
+        ::operator delete(block);
+      }
   }
 
   void* Take(std::size_t size) {
@@ -25,6 +30,7 @@ class BlockRecycler {
     if (!bin.free.empty()) {
       void* block = bin.free.back();
       bin.free.pop_back();
+      UnpoisonMemory(block, size);
       return block;
     }
     void* block = ::operator new(size);
@@ -32,7 +38,10 @@ class BlockRecycler {
     bin.free.reserve(bin.all.capacity());  // so giving back never allocates
     return block;
   }
-  void Give(void* block, std::size_t size) { BinOf(size).free.push_back(block); }
+  void Give(void* block, std::size_t size) {
+    PoisonMemory(block, size);
+    BinOf(size).free.push_back(block);
+  }
 
  private:
   struct Bin {

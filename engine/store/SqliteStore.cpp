@@ -1,6 +1,16 @@
 // The key-value store on SQLite: one table `progress(key, kind, value)`, WAL journal, every set its
 // own committed transaction, synchronised to disk before the call returns.
 //
+// Lock rule: the connection runs in SQLite's exclusive locking mode, so the first read takes the
+// file's exclusive lock and holds it until the store closes. A second store on the file, in this
+// process or another, finds it locked and is refused with StoreInUse: two games on one file would
+// each add their earnings to the other's. A file the system lets us only read cannot take that lock;
+// it is opened in the normal mode (its reads still wait for, and are refused by, a holder's lock).
+//
+// Held values: a set the file does not take (full disk, read-only file, I/O error) is held in memory
+// and reads see it. The next set writes every held value with it in one transaction, and closing the
+// store tries once more; until then each held value is either wholly in the file or not at all.
+//
 // Type rule: a key holds the type of its last set. Reading it as the other type gives the caller's
 // default; setting it with the other type replaces the value and the type.
 //
@@ -18,12 +28,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Log.h"
 #include "engine/store/KeyValueStore.h"
@@ -50,6 +62,9 @@ struct NotAStore : std::runtime_error {
     case SQLITE_ERROR:
     case SQLITE_MISMATCH:
       throw NotAStore(message);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      throw StoreInUse(message);
     default:
       throw std::runtime_error(message);
   }
@@ -88,6 +103,13 @@ struct ResetOnExit {
   }
 };
 
+// A value as a set gives it: the kind column and the number.
+struct StoredValue {
+  bool isFloat = false;
+  int intValue = 0;
+  float floatValue = 0;
+};
+
 // A float as a message shows it: "0.1", "-inf", "nan".
 std::string Shown(float value) {
   std::ostringstream out;
@@ -116,6 +138,11 @@ class SqliteStore final : public KeyValueStore {
       _set = {};
       Close();
       throw;
+    } catch (const StoreInUse&) {
+      _get = {};
+      _set = {};
+      Close();
+      throw StoreInUse("progress store '" + path + "' is in use by another running game; one store file serves one game at a time");
     } catch (const std::exception& e) {
       _get = {};
       _set = {};
@@ -124,17 +151,25 @@ class SqliteStore final : public KeyValueStore {
     }
   }
   ~SqliteStore() override {
+    if (!_held.empty() && WriteHeld() != SQLITE_OK) {
+      std::string keys;
+      for (const auto& [key, value] : _held) keys += (keys.empty() ? "'" : ", '") + key + "'";
+      Log::Warning("progress store '" + _path + "': closing without writing " + keys + " (" + _unsavedReason +
+                   "); those values are lost");
+    }
     _get = {};
     _set = {};
     Close();
   }
 
   int GetInt(std::string_view key, int defaultValue) override {
+    if (const StoredValue* held = Held(key)) return held->isFloat ? defaultValue : held->intValue;
     int result = defaultValue;
     Read(key, kIntKind, [&](sqlite3_stmt* s) { result = sqlite3_column_int(s, 1); });
     return result;
   }
   float GetFloat(std::string_view key, float defaultValue) override {
+    if (const StoredValue* held = Held(key)) return held->isFloat ? held->floatValue : defaultValue;
     float result = defaultValue;
     Read(key, kFloatKind, [&](sqlite3_stmt* s) { result = static_cast<float>(sqlite3_column_double(s, 1)); });
     if (std::isfinite(result)) return result;
@@ -143,16 +178,14 @@ class SqliteStore final : public KeyValueStore {
                    ", not a finite number; reading it as " + Shown(defaultValue));
     return defaultValue;
   }
-  void SetInt(std::string_view key, int value) override {
-    Write(key, kIntKind, [&](sqlite3_stmt* s) { return sqlite3_bind_int(s, 3, value); });
-  }
+  void SetInt(std::string_view key, int value) override { Put(key, StoredValue{false, value, 0}); }
   void SetFloat(std::string_view key, float value) override {
     if (!std::isfinite(value))
       throw std::invalid_argument("progress store '" + _path + "': cannot write key '" + std::string(key) + "': " +
                                   Shown(value) + " is not a finite number");
-    // float -> double is exact, so the value reads back bit for bit.
-    Write(key, kFloatKind, [&](sqlite3_stmt* s) { return sqlite3_bind_double(s, 3, double(value)); });
+    Put(key, StoredValue{true, 0, value});
   }
+  std::string UnsavedReason() const override { return _held.empty() ? std::string() : _unsavedReason; }
 
  private:
   void Close() {
@@ -173,6 +206,7 @@ class SqliteStore final : public KeyValueStore {
   void Prepare() {
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 2000);
+    if (!sqlite3_db_readonly(_db, "main")) Exec("PRAGMA locking_mode=EXCLUSIVE");  // held from the first read on
     CheckIntegrity();  // the first read: a file that is not a database fails here
     int tables = 0;
     bool hasProgress = false;
@@ -233,18 +267,54 @@ class SqliteStore final : public KeyValueStore {
     if (rc != SQLITE_DONE) Fail("read", key, rc);
   }
 
-  template <class F>
-  void Write(std::string_view key, const char* kind, F&& bindValue) {
+  const StoredValue* Held(std::string_view key) const {
+    auto it = _held.find(key);
+    return it == _held.end() ? nullptr : &it->second;
+  }
+
+  // Writes the value, with every held one; what the file does not take is held.
+  void Put(std::string_view key, const StoredValue& value) {
+    const bool holding = !_held.empty();
+    _held.insert_or_assign(std::string(key), value);
+    const int rc = WriteHeld();
+    if (rc == SQLITE_OK || holding || std::exchange(_reportedUnsaved, true)) return;
+    Log::Warning("progress store '" + _path + "': cannot write key '" + std::string(key) + "': " + _unsavedReason +
+                 " (code " + std::to_string(rc) + "); play goes on, and progress is kept in memory until the file takes it");
+  }
+
+  // All held values in one transaction: the file takes all of them or none.
+  int WriteHeld() {
+    int rc = SQLITE_OK;
+    if (_held.size() == 1) {
+      // Outside an explicit transaction the statement is its own transaction: committed when step returns.
+      if ((rc = Upsert(_held.begin()->first, _held.begin()->second)) == SQLITE_DONE) rc = SQLITE_OK;
+    } else {
+      rc = Run("BEGIN IMMEDIATE");
+      for (auto it = _held.begin(); rc == SQLITE_OK && it != _held.end(); ++it)
+        if ((rc = Upsert(it->first, it->second)) == SQLITE_DONE) rc = SQLITE_OK;
+      if (rc == SQLITE_OK) rc = Run("COMMIT");
+    }
+    if (rc == SQLITE_OK) {
+      _held.clear();
+      return rc;
+    }
+    _unsavedReason = sqlite3_errmsg(_db);
+    if (!sqlite3_get_autocommit(_db)) Run("ROLLBACK");
+    return rc;
+  }
+
+  int Upsert(std::string_view key, const StoredValue& value) {
     sqlite3_stmt* s = _set.Get();
     ResetOnExit reset{s};
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
-    sqlite3_bind_text(s, 2, kind, -1, SQLITE_STATIC);
-    bindValue(s);
-    // Outside an explicit transaction the statement is its own transaction: committed (and synced)
-    // when step returns.
-    int rc = sqlite3_step(s);
-    if (rc != SQLITE_DONE) Fail("write", key, rc);
+    sqlite3_bind_text(s, 2, value.isFloat ? kFloatKind : kIntKind, -1, SQLITE_STATIC);
+    // float -> double is exact, so the value reads back bit for bit.
+    if (value.isFloat) sqlite3_bind_double(s, 3, double(value.floatValue));
+    else sqlite3_bind_int(s, 3, value.intValue);
+    return sqlite3_step(s);
   }
+
+  int Run(const char* sql) { return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr); }
 
   [[noreturn]] void Fail(const char* what, std::string_view key, int rc) {
     throw std::runtime_error("progress store '" + _path + "': cannot " + what + " key '" + std::string(key) +
@@ -253,6 +323,9 @@ class SqliteStore final : public KeyValueStore {
 
   std::string _path;
   std::set<std::string, std::less<>> _reportedDamage;  // keys whose non-finite value was reported
+  std::map<std::string, StoredValue, std::less<>> _held;  // set, not yet in the file
+  std::string _unsavedReason;                             // SQLite's message at the last failed write
+  bool _reportedUnsaved = false;
   sqlite3* _db = nullptr;
   Statement _get;
   Statement _set;

@@ -232,4 +232,35 @@ TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
   EXPECT_EQ(around, 0) << "and nothing of it outside";
 }
 
+// The notice: a yellow bar along the bottom, inset from the edges, its dark text wrapped to the
+// framebuffer's width (a narrow one needs more lines, so a taller bar); cleared, nothing of it stays.
+TEST_F(Frames, TheNoticeIsABarAlongTheBottomWithItsTextWrappedInside) {
+  const Rgb kNotice{255, 224, 138};
+  auto engine = LoadScene(kInterface, 1080, 1920);
+  auto noticePixels = [&](const FrameImage& image) {
+    return image.Count({0, 0, float(image.width), float(image.height)}, [&](Rgb c) { return c.Near(kNotice, 3); });
+  };
+  const int height = 700;  // one notice unit per pixel
+  const std::string text =
+      "Progress could not be saved (database or disk is full): the game keeps it and saves it as soon as the disk takes it.";
+  float lastBarHeight = 1e9f;
+  for (int width : {400, 1200}) {
+    SCOPED_TRACE("framebuffer width " + std::to_string(width));
+    renderer->SetNotice(text);
+    FrameImage image = Draw(*engine, width, height);
+    renderer->SetNotice("");
+    const Rect bar = BoxOf(image, kNotice);
+    EXPECT_NEAR(bar.x, 8, 1);
+    EXPECT_NEAR(bar.y, 8, 1);
+    EXPECT_NEAR(bar.x + bar.width, float(width) - 8, 1);
+    EXPECT_LT(bar.height, lastBarHeight) << "a wider framebuffer wraps the text into fewer lines";
+    lastBarHeight = bar.height;
+    auto dark = [](Rgb c) { return c.r < 90 && c.g < 90 && c.b < 90; };
+    EXPECT_GT(image.Count({bar.x + 12, bar.y + 10, bar.width - 24, bar.height - 20}, dark), 200) << "its text";
+    for (float x : {bar.x, bar.x + bar.width - 11})
+      EXPECT_EQ(image.Count({x, bar.y, 11, bar.height}, dark), 0) << "inside the bar's padding, at x " << x;
+    EXPECT_EQ(noticePixels(Draw(*engine, width, height)), 0) << "a cleared notice draws nothing";
+  }
+}
+
 }  // namespace

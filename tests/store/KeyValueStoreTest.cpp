@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -159,11 +161,165 @@ TEST_F(StoreFileTest, ValuesPersistAcrossReopenAndParentDirectoriesAreCreated) {
   EXPECT_EQ(store->GetFloat("moneyDelta", 0.1f), 0.3f);
 }
 
-TEST_F(StoreFileTest, TwoOpenStoresOnOneFileSeeEachOthersSets) {
-  auto writer = OpenFileStore(path);
-  auto reader = OpenFileStore(path);
-  writer->SetInt("cloneDelta", 6);
-  EXPECT_EQ(reader->GetInt("cloneDelta", 5), 6);
+// One file, one game: while a store holds the file, a second one (here, or in another process) is
+// refused with a message naming the file, and nothing in the file is touched or moved.
+TEST_F(StoreFileTest, AStoreFileThatAnOpenStoreHoldsIsRefusedUntilItCloses) {
+  auto expectRefused = [&] {
+    LogCapture log;
+    try {
+      OpenFileStore(path);
+      ADD_FAILURE() << "expected the second open to be refused";
+    } catch (const StoreInUse& e) {
+      EXPECT_NE(std::string(e.what()).find("'" + path + "' is in use"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(log.Lines().empty());
+  };
+  {
+    auto first = OpenFileStore(path);  // a fresh file: held from its creation on
+    first->SetFloat("playerMoney", 6.5f);
+    expectRefused();
+    first->SetFloat("playerMoney", 7.0f);  // the holder plays on
+  }
+  {
+    auto reopened = OpenFileStore(path);  // an existing file: held from the first read on
+    EXPECT_EQ(reopened->GetFloat("playerMoney", 0), 7.0f);
+    expectRefused();
+  }
+
+  int ready[2], done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    auto store = OpenFileStore(path);
+    store->GetInt("x", 0);
+    char c = 1;
+    if (write(ready[1], &c, 1) != 1) _exit(2);
+    _exit(read(done[0], &c, 1) == 1 ? 0 : 3);  // holds the file until the parent is done
+  }
+  char c = 0;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);
+  expectRefused();
+  ASSERT_EQ(write(done[1], &c, 1), 1);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  for (int fd : {ready[0], ready[1], done[0], done[1]}) close(fd);
+  EXPECT_EQ(OpenFileStore(path)->GetFloat("playerMoney", 0), 7.0f);  // the other process's lock went with it
+  for (auto& name : FilesInDir()) EXPECT_FALSE(name.find("damaged") != std::string::npos) << name;
+}
+
+// While it lives, no file may grow past `bytes`: a write there fails as on a full disk (the system
+// refuses it; SIGXFSZ is ignored so the refusal is an error, not a kill).
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &_saved);
+    _savedHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = _saved;
+    capped.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~FileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &_saved);
+    signal(SIGXFSZ, _savedHandler);
+  }
+  FileSizeCap(const FileSizeCap&) = delete;
+  FileSizeCap& operator=(const FileSizeCap&) = delete;
+
+ private:
+  rlimit _saved{};
+  sighandler_t _savedHandler;
+};
+
+// Rooms the file is left past its log as it is: none (nothing more fits) or part of a set.
+const rlim_t kRooms[] = {0, 2000};
+
+// A set the file does not take does not stop play: the value is held, reads see it (its type rule
+// included), one warning names the key and SQLite's reason, and the store says why values wait.
+TEST_F(StoreFileTest, SetsTheFileRefusesAreHeldAndReadBack) {
+  for (rlim_t room : kRooms) {
+    SCOPED_TRACE("room " + std::to_string(room));
+    auto store = OpenFileStore((dir / ("room" + std::to_string(room) + ".db")).string());
+    store->SetFloat("playerMoney", 1.5f);
+    EXPECT_EQ(store->UnsavedReason(), "");
+    LogCapture log;
+    FileSizeCap cap(fs::file_size(dir / ("room" + std::to_string(room) + ".db-wal")) + room);
+    store->SetFloat("playerMoney", 6.5f);
+    store->SetInt("cloneDelta", 6);
+    store->SetFloat("playerMoney", 7.0f);
+    EXPECT_EQ(store->GetFloat("playerMoney", 0), 7.0f);
+    EXPECT_EQ(store->GetInt("playerMoney", -1), -1);
+    EXPECT_EQ(store->GetInt("cloneDelta", 5), 6);
+    EXPECT_NE(store->UnsavedReason(), "");
+    ASSERT_EQ(log.Lines().size(), 1u);
+    EXPECT_NE(log.Lines()[0].find("': cannot write key 'playerMoney': " + store->UnsavedReason()), std::string::npos)
+        << log.Lines()[0];
+  }
+}
+
+// Money 1.5 is written, then the file stops taking sets and money 6.5 and 6 clones are held. What the
+// file holds at the next open, by how the play ends: held values land with the next set the file takes
+// (in the same transaction: a process killed after it has them), or when the store closes; a file that
+// takes nothing more keeps what it had, opens clean, and the close names what it could not write.
+TEST_F(StoreFileTest, HeldValuesLandWithTheNextSetTheFileTakesOrAtClose) {
+  enum class Ending { SetThenKilled, Closed, ClosedUnderTheCap };
+  struct Case {
+    const char* name;
+    Ending ending;
+    float money;
+    int clones;
+  };
+  const Case cases[] = {
+      {"a set once the file takes sets again, then killed", Ending::SetThenKilled, 6.5f, 6},
+      {"closed once the file takes sets again", Ending::Closed, 6.5f, 6},
+      {"closed while the file takes nothing", Ending::ClosedUnderTheCap, 1.5f, 5},
+  };
+  for (const Case& c : cases)
+    for (rlim_t room : kRooms) {
+      SCOPED_TRACE(std::string(c.name) + ", room " + std::to_string(room));
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      LogCapture log;
+      auto play = [&] {
+        auto store = OpenFileStore(path);
+        store->SetFloat("playerMoney", 1.5f);
+        std::optional<FileSizeCap> cap(std::in_place, fs::file_size(path + "-wal") + room);
+        store->SetFloat("playerMoney", 6.5f);
+        store->SetInt("cloneDelta", 6);
+        if (c.ending != Ending::ClosedUnderTheCap) cap.reset();
+        if (c.ending == Ending::SetThenKilled) {
+          store->SetInt("tutorial", 1);
+          _exit(store->UnsavedReason().empty() ? 0 : 3);  // no close
+        }
+        store.reset();  // under the cap, if it is still there
+      };
+      if (c.ending == Ending::SetThenKilled) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+          Log::SetEchoToStderr(false);
+          play();
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      } else {
+        play();
+        ASSERT_EQ(log.Lines().size(), c.ending == Ending::Closed ? 1u : 2u);
+        if (c.ending == Ending::ClosedUnderTheCap)
+          EXPECT_NE(log.Lines()[1].find("closing without writing 'cloneDelta', 'playerMoney'"), std::string::npos)
+              << log.Lines()[1];
+      }
+      LogCapture reopenLog;
+      auto store = OpenFileStore(path);
+      EXPECT_TRUE(reopenLog.Lines().empty()) << reopenLog.Lines()[0];
+      EXPECT_EQ(store->GetFloat("playerMoney", 0), c.money);
+      EXPECT_EQ(store->GetInt("cloneDelta", 5), c.clones);
+      EXPECT_EQ(store->GetInt("tutorial", 0), c.ending == Ending::SetThenKilled ? 1 : 0);
+      for (auto& name : FilesInDir()) EXPECT_FALSE(name.find("damaged") != std::string::npos) << name;
+    }
 }
 
 // Each way a file can fail to be a store: it is renamed aside with its bytes intact, one warning
@@ -271,21 +427,21 @@ TEST_F(StoreFileTest, ALogThatDoesNotFitItsFileGoesAsideWithItByteForByte) {
   auto makeForeignLog = [&](const std::string& target, bool withIndex) {
     fs::create_directories(other);
     const std::string otherPath = (other / "progress.db").string();
-    auto insertRows = [&](const char* prefix) {
-      sqlite3* db = nullptr;
-      ASSERT_EQ(sqlite3_open(otherPath.c_str(), &db), SQLITE_OK);
+    auto insertRows = [&](sqlite3* db, const char* prefix) {
       const std::string sql = "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
                               " INSERT INTO progress SELECT '" + std::string(prefix) + " ' || i, 'int', i FROM n";
       ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
-      sqlite3_close(db);
     };
     { OpenFileStore(otherPath)->SetInt("x", 1); }
-    insertRows("a fairly long key name");
-    auto live = OpenFileStore(otherPath);
-    insertRows("another fairly long key name");
-    // Copied while the other store is open, as a killed process leaves them.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(otherPath.c_str(), &db), SQLITE_OK);
+    insertRows(db, "a fairly long key name");
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr), SQLITE_OK);
+    insertRows(db, "another fairly long key name");
+    // Copied while the other connection is open, as a killed process leaves them.
     fs::copy_file(otherPath + "-wal", target + "-wal");
     if (withIndex) fs::copy_file(otherPath + "-shm", target + "-shm");
+    sqlite3_close(db);
   };
   struct Case {
     const char* name;
