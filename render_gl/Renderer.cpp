@@ -28,6 +28,7 @@
 #include "render_gl/GlTexture.h"
 #include "render_gl/GroundMaskTexture.h"
 #include "render_gl/InstancedMeshes.h"
+#include "render_gl/ParticleBatch.h"
 #include "render_gl/Shaders.h"
 #include "render_gl/SpriteBatch.h"
 
@@ -42,7 +43,6 @@ using engine::Vec3;
 constexpr Vec3 kSkyAmbient{0.50f, 0.54f, 0.62f};
 constexpr Vec3 kGroundAmbient{0.28f, 0.26f, 0.22f};
 constexpr float kLightScale = 0.65f;
-constexpr const char* kGrassTexture = "textures/grass.png";
 
 Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
@@ -82,6 +82,7 @@ Renderer::Renderer(std::string assetFolder, const std::string& fontPath)
       _groundMask(std::make_unique<GroundMaskTexture>()),
       _meshes(std::make_unique<InstancedMeshes>()),
       _sprites(std::make_unique<SpriteBatch>(*_spriteProgram)),
+      _particles(std::make_unique<ParticleBatch>()),
       _font(std::make_unique<FontAtlas>(fontPath)) {
   std::vector<std::uint8_t> glyphs(std::size_t(_font->Width() * _font->Height() * 4), 255);
   for (std::size_t i = 0; i < _font->Pixels().size(); ++i) glyphs[i * 4 + 3] = _font->Pixels()[i];
@@ -119,6 +120,7 @@ unsigned Renderer::TextureFor(const std::string& name) {
 void Renderer::Render(engine::Engine& engine, int width, int height) {
   _stats = {};
   _sprites->ResetCounters();
+  _particles->ResetCounters();
   glViewport(0, 0, width, height);
   engine::Camera* camera = engine::Camera::Main(engine);
   engine::Atmosphere* atmosphere = nullptr;
@@ -159,7 +161,9 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
     _sprites->Begin(viewProjection);
     DrawTexturedQuads();
     DrawLines(engine, *camera);
-    DrawParticles(engine, *camera);
+    _sprites->Flush();
+    DrawParticles(engine, viewProjection, height);
+    _sprites->Begin(viewProjection);
     for (engine::Canvas* c : sceneCanvases)
       if (c->ProjectionCamera()) DrawCanvas(*c);
     _sprites->Flush();
@@ -174,7 +178,7 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
   for (engine::Canvas* c : overlayCanvases) DrawCanvas(*c);
   _sprites->Flush();
   if (!_notice.empty()) DrawNotice(width, height);
-  _stats.drawCalls += _sprites->DrawCalls() + _meshes->DrawCalls();
+  _stats.drawCalls += _sprites->DrawCalls() + _meshes->DrawCalls() + _particles->DrawCalls();
   _stats.meshTriangles = _meshes->Triangles();
 }
 
@@ -250,12 +254,9 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Camera& camera, 
     } else {
       size = engine::Vec2(-1);  // nothing is inside a rectangle of negative size: all grass is long
     }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, TextureFor(kGrassTexture));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _groundMask->Id());
     glUniform1i(grass.Uniform("uMask"), 0);
-    glUniform1i(grass.Uniform("uBlades"), 1);
     glUniform2f(grass.Uniform("uMaskOrigin"), origin.x, origin.y);
     glUniform2f(grass.Uniform("uMaskSize"), size.x, size.y);
     SetVec3(grass, "uGrass", Rgb(atmosphere->grassColor));
@@ -283,10 +284,18 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Camera& camera, 
 }
 
 void Renderer::DrawSky(const engine::Mat4& viewProjection, const engine::Atmosphere& atmosphere) {
+  // A view whose four corners all look below the horizon shows no sky: whatever no mesh covers there
+  // is the horizon's colour the frame was cleared to, and the pass over the whole screen is saved.
+  const engine::Mat4 inverse = glm::inverse(viewProjection);
+  bool seesSky = false;
+  for (engine::Vec2 corner : {engine::Vec2(-1, -1), engine::Vec2(1, -1), engine::Vec2(-1, 1), engine::Vec2(1, 1)}) {
+    engine::Vec4 nearPoint = inverse * engine::Vec4(corner, -1, 1), farPoint = inverse * engine::Vec4(corner, 1, 1);
+    if (farPoint.y / farPoint.w - nearPoint.y / nearPoint.w > 0) seesSky = true;
+  }
+  if (!seesSky) return;
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   _skyProgram->Use();
-  const engine::Mat4 inverse = glm::inverse(viewProjection);
   glUniformMatrix4fv(_skyProgram->Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
   SetVec3(*_skyProgram, "uSky", Rgb(atmosphere.skyColor));
   SetVec3(*_skyProgram, "uHorizon", Rgb(atmosphere.horizonColor));
@@ -382,20 +391,20 @@ void Renderer::DrawLines(engine::Engine& engine, const engine::Camera& camera) {
   }
 }
 
-void Renderer::DrawParticles(engine::Engine& engine, const engine::Camera& camera) {
-  const Vec3 right = camera.GetTransform().Right(), up = camera.GetTransform().Up();
-  for (engine::ParticleSystem* system : engine.FindAll<engine::ParticleSystem>()) {
+void Renderer::DrawParticles(engine::Engine& engine, const engine::Mat4& viewProjection, int framebufferHeight) {
+  // Emitters in the engine's own order: the same from run to run, and no sort of the hierarchy.
+  for (engine::ParticleSystem* system : engine.FindAllUnordered<engine::ParticleSystem>()) {
     if (!system->Enabled()) continue;
     for (const engine::Particle& p : system->Particles()) {
-      Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-      const Vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
       float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 1;
-      _sprites->Quad(_softDisc->Id(), corners, kFullUv, WithAlpha(p.color, std::min(1.0f, life * 1.5f)));
+      _particles->Add(p.position, p.size, WithAlpha(p.color, std::min(1.0f, life * 1.5f)));
     }
   }
+  // A metre at a metre's distance, in pixels: half the height over the tangent of half the view.
+  const float pixelsPerUnit = 0.5f * float(framebufferHeight) * engine::Camera::Main(engine)->ProjectionMatrix()[1][1];
+  _particles->Draw(viewProjection, pixelsPerUnit, _softDisc->Id());
 }
 
-// In framebuffer pixels, sized from the framebuffer's height: the page's 14 px text on a 700 px screen.
 void Renderer::DrawNotice(int width, int height) {
   const float unit = std::max(1.0f, float(height) / 700.0f);
   const float margin = 8 * unit, padX = 12 * unit, padY = 10 * unit;

@@ -6,7 +6,7 @@
 //      fogged by the course's Atmosphere; its sky gradient where no mesh is; then soft blob shadows
 //      under the moving bodies; then see-through meshes;
 //   3. line renderers, their width and colour shading from start to end;
-//   4. particles, as quads facing the camera;
+//   4. particles, as point sprites facing the camera;
 //   5. camera-space and world-space canvases, by sorting order, in the 3D scene;
 //   6. overlay canvases, by sorting order, in screen units;
 //   7. the notice, if one is set: a yellow bar along the bottom of the framebuffer, over everything.
@@ -40,6 +40,7 @@ class GlProgram;
 class GlTexture;
 class GroundMaskTexture;
 class InstancedMeshes;
+class ParticleBatch;
 class SpriteBatch;
 
 /// What the last frame cost, for benchmarks and tests.
@@ -72,7 +73,7 @@ class Renderer {
   void DrawShadows(engine::Engine& engine);
   void DrawTexturedQuads();
   void DrawLines(engine::Engine& engine, const engine::Camera& camera);
-  void DrawParticles(engine::Engine& engine, const engine::Camera& camera);
+  void DrawParticles(engine::Engine& engine, const engine::Mat4& viewProjection, int framebufferHeight);
   void DrawCanvas(engine::Canvas& root);
   void DrawElements(engine::GameObject& object, const engine::Canvas& root);
   void DrawNotice(int width, int height);
@@ -85,6 +86,7 @@ class Renderer {
   std::unique_ptr<GroundMaskTexture> _groundMask;
   std::unique_ptr<InstancedMeshes> _meshes;
   std::unique_ptr<SpriteBatch> _sprites;
+  std::unique_ptr<ParticleBatch> _particles;
   std::unique_ptr<FontAtlas> _font;
   std::unique_ptr<GlTexture> _fontTexture, _white, _softDisc;
   std::map<std::string, std::unique_ptr<GlTexture>> _textures;  // by asset name; empty when it failed to load

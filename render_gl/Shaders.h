@@ -64,23 +64,30 @@ void main() {
 }
 )";
 
-/// Grass: long grass with the blade pattern at full contrast, mown grass lighter and flatter where the
-/// ground mask is painted; the sides of a ground box are earth.
+/// Grass: long grass in columns of tapering blades at full contrast, mown grass lighter and flatter where the
+/// ground mask is painted; the sides of a ground box are earth. The streaks are a hash of the world
+/// position (a texture read per pixel costs the software rasteriser as much as the rest of the shader),
+/// fading with distance where they would shimmer.
 inline constexpr const char* kGrassFragment = R"(
 uniform sampler2D uMask;
-uniform sampler2D uBlades;
 uniform vec2 uMaskOrigin;
 uniform vec2 uMaskSize;
 uniform vec3 uGrass;
 uniform vec3 uMown;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
 void main() {
   vec3 n = normalize(vNormal);
   vec2 uv = (vWorld.xz - uMaskOrigin) / uMaskSize;
   float inside = step(0.0, uv.x) * step(uv.x, 1.0) * step(0.0, uv.y) * step(uv.y, 1.0);
   float mown = texture(uMask, uv).r * inside;
-  float blades = dot(texture(uBlades, vWorld.xz * 0.3).rgb, vec3(1.4, 2.0, 1.0)) - 1.2;
-  vec3 longGrass = uGrass * (0.8 + 0.9 * blades);
-  vec3 shortGrass = uMown * (0.95 + 0.2 * blades);
+  // Columns 6 cm wide of blades 45 cm long, each column at its own phase and each blade of its own
+  // shade, tapering from root to tip.
+  float column = floor(vWorld.x * 16.0);
+  float along = vWorld.z * 2.2 + Hash(vec2(column, 1.0)) * 7.0;
+  float near = clamp(1.6 - distance(vWorld, uEye) / 30.0, 0.0, 1.0);
+  float blades = ((Hash(vec2(column, floor(along))) - 0.5) * 0.8 + (fract(along) - 0.5) * 0.7) * near;
+  vec3 longGrass = uGrass * (1.0 + 0.55 * blades);
+  vec3 shortGrass = uMown * (1.0 + 0.12 * blades);
   vec3 top = mix(longGrass, shortGrass, mown);
   vec3 earth = vec3(0.42, 0.31, 0.2);
   vec3 albedo = mix(earth, top, smoothstep(0.3, 0.7, n.y)) * vColor.rgb;
@@ -182,6 +189,32 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 void main() {
   fragColor = vColor * texture(uTexture, vUv);
+}
+)";
+
+/// Particles as point sprites: one vertex each, as large on screen as `size` metres at its distance,
+/// drawn with the soft disc texture.
+inline constexpr const char* kParticleVertex = R"(
+precision highp float;
+layout(location = 0) in vec4 aPositionSize;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform float uPixelsPerUnit;
+out vec4 vColor;
+void main() {
+  gl_Position = uViewProjection * vec4(aPositionSize.xyz, 1.0);
+  gl_PointSize = max(1.0, aPositionSize.w * uPixelsPerUnit / max(gl_Position.w, 1e-3));
+  vColor = aColor;
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(
+precision highp float;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor * texture(uTexture, gl_PointCoord);
 }
 )";
 

@@ -68,7 +68,7 @@ TEST_F(GroundLook, TheBallsPathIsMownAfterTheLaunchAndNotBefore) {
     FrameImage image = Draw(*engine, 540, 960);
     const Camera& camera = *Camera::Main(*engine);
     // The strip the ball rolls over from z 1.5 to 3, and a strip as wide 3 m beside it.
-    return std::pair{MeanOver(image, camera, 0.5f, 0, 0.5f, 1.5f, 3), MeanOver(image, camera, 0.5f, 3, 3.5f, 1.5f, 3)};
+    return std::pair{MeanOver(image, camera, 0.5f, -0.4f, 0.4f, 1.5f, 3), MeanOver(image, camera, 0.5f, 2.6f, 3.4f, 1.5f, 3)};
   };
   for (int i = 0; i < 90; ++i) engine->Step(1.0f / 60);
   EXPECT_EQ(mask->PaintedCells(), 0) << "nothing is mown before the launch";
@@ -99,10 +99,7 @@ TEST_F(GroundLook, NoCourseShowsSkyInTheBottomFifthOfItsStartView) {
       game::EventsManager::ClearAllEvents();
       game::Fence::ResetDecreaseWaitTime();
       auto engine = Course(entry, size.width, size.height);
-      for (int i = 0; i < 30; ++i) {
-    engine->Step(1.0f / 60);
-    for (auto* t : engine->FindAll<Transform>()) if (t->GetGameObject().Name() == "Ball") printf("ball %d %f %f %f\n", i, t->Position().x, t->Position().y, t->Position().z);
-  }
+      for (int i = 0; i < 30; ++i) engine->Step(1.0f / 60);
       // Whatever the sky's colours, paint it magenta: nothing else on a course is.
       Camera::Main(*engine)->backgroundColor = {1, 0, 1, 1};
       for (Atmosphere* a : engine->FindAll<Atmosphere>()) a->skyColor = a->horizonColor = {1, 0, 1, 1}, a->fogStart = a->fogEnd = 1e6f;
