@@ -119,7 +119,8 @@ std::string UsageText() {
          "  --screenshot FILE   window: write the last frame as PNG when the window ends (e.g. after --frames)\n"
          "  --record FILE       window: write the played input as an --input file that replays it\n"
          "  --autoplay          headless: a built-in player plays every course of the build (or the --scene\n"
-         "                      file), pressing the panels' buttons, and prints one line per course\n"
+         "                      file), pressing the panels' buttons, and prints one line per course;\n"
+         "                      with --frames N it stops after N frames (the course in play: unfinished)\n"
          "  --autoplay-skill K  the autoplay's skill from 0 (aims at random) to 1 (its best aim; default)\n"
          "  --help              this text\n";
 }

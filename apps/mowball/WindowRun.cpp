@@ -16,6 +16,7 @@
 #include "HeadlessRun.h"
 #include "InputRecorder.h"
 #include "ScreenMapping.h"
+#include "Sound.h"
 #include "WindowInput.h"
 #include "engine/data/BuildList.h"
 #include "engine/data/SceneFile.h"
@@ -148,6 +149,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
   engine->SetStore(OpenFileStore(storePath));
   WindowInput* live = nullptr;
   engine->SetInputSource(MakeInput(options, live));
+  StartSound(*engine, SdlAudioOutput::Mode::Live, err);
 
   int w = 0, h = 0;
   SDL_GetWindowSize(sdl.window, &w, &h);

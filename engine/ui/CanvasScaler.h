@@ -8,11 +8,22 @@
 
 namespace engine {
 
+/// How the factor follows a screen whose shape differs from the reference.
+enum class ScreenMatchMode {
+  /// Follows the width, the height or a blend of the two (`matchWidthOrHeight`).
+  MatchWidthOrHeight = 0,
+  /// The smaller of the two: the whole reference rectangle stays on screen, and the canvas grows along
+  /// the screen's longer side (a tall phone gets a taller canvas, a landscape window a wider one).
+  Expand = 1,
+};
+
 class CanvasScaler : public Component {
  public:
   /// The screen size the interface was authored for.
   Vec2 referenceResolution{1080, 1920};
-  /// 0 scales with the width, 1 with the height; values between blend the two (geometrically).
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  /// With MatchWidthOrHeight: 0 scales with the width, 1 with the height; values between blend the two
+  /// (geometrically).
   float matchWidthOrHeight = 0;
 
   /// Screen units per canvas unit on a screen of `screenSize`; 1 when either size is empty.

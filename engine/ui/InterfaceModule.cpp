@@ -27,6 +27,7 @@ void Register(ComponentRegistry& registry) {
       .Field("sortingOrder", &Canvas::sortingOrder);
   registry.Add<CanvasScaler>("CanvasScaler")
       .Field("referenceResolution", &CanvasScaler::referenceResolution)
+      .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   registry.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha).Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
   registry.Add<RectTransform>("RectTransform")
@@ -41,7 +42,7 @@ void Register(ComponentRegistry& registry) {
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("raycastTarget", &Text::raycastTarget);
-  registry.Add<Image>("Image").Field("color", &Image::color).Field("sprite", &Image::sprite).Field("raycastTarget", &Image::raycastTarget);
+  registry.Add<Image>("Image").Field("color", &Image::color).Field("sprite", &Image::sprite, FieldFlags::AssetFile).Field("raycastTarget", &Image::raycastTarget);
   registry.Add<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable).Operation("Click", &Button::Click);
   registry.Add<EventSystem>("EventSystem");
 }

@@ -25,13 +25,19 @@ void TouchPad::OnFirstFrame() {
   currentMousePosition = GetEngine().GetInput().MousePosition();
   lastMousePosition = currentMousePosition;
   mouseDeltaPosition = currentMousePosition - lastMousePosition;
+  _pressPosition = currentMousePosition;  // a drag already held when the level starts begins here
 }
 
 void TouchPad::OnEveryFrame() {
   const engine::Input& input = GetEngine().GetInput();
-  if (input.GetMouseButtonDown(0)) _pressPosition = input.MousePosition();
-  if (istouchpadactive && input.GetMouseButton(0) && !InterfaceHasSelection(*this, _missingEventSystem)) Aim();
+  const bool held = input.GetMouseButton(0);
+  // Held and released in one frame: a release, then a new press. This frame's aiming still belongs
+  // to the drag that ends, so the new press is noted only after it.
+  const bool retouch = input.GetMouseButtonDown(0) && input.GetMouseButtonUp(0) && held;
+  if (input.GetMouseButtonDown(0) && !retouch) _pressPosition = input.MousePosition();
+  if (istouchpadactive && held && !InterfaceHasSelection(*this, _missingEventSystem)) Aim();
   if (input.GetMouseButtonUp(0) && istouchpadactive) Release();
+  if (retouch) _pressPosition = input.MousePosition();
 }
 
 void TouchPad::Aim() {
@@ -42,8 +48,8 @@ void TouchPad::Aim() {
   }
   pivot->GetGameObject().SetActive(true);
   if (_measureFromPress) {
-    // The first aiming frame after a launch: the drag is measured from where the finger went down,
-    // not from the origin the release left behind.
+    // The first aiming frame of a drag: measured from where the finger went down, not from where the
+    // pointer was at the level's first frame nor from the origin a release leaves behind.
     lastMousePosition = _pressPosition;
     _measureFromPress = false;
   }

@@ -45,10 +45,11 @@ class TouchPad : public engine::Behaviour {
   void Release();
 
   bool _gameOver = false;
-  /// Where the primary pointer last went down.
+  /// Where the primary pointer last went down (until a press, where it was at the first frame).
   engine::Vec2 _pressPosition{0};
-  /// Set by a release: the next aiming frame measures from `_pressPosition`.
-  bool _measureFromPress = false;
+  /// The next aiming frame starts a drag and measures from `_pressPosition`: set at creation, so the
+  /// level's first drag is measured from its own press too, and again by every release.
+  bool _measureFromPress = true;
 
   LogOnce _missingEventSystem;
   LogOnce _missingPivot;

@@ -19,6 +19,8 @@ struct ProgressKeys {
   static constexpr std::string_view cloneDelta = "cloneDelta";
   static constexpr std::string_view tutorial = "tutorial";
   static constexpr std::string_view lastScene = "lastScene";
+  /// 1 while the game's sound is on, 0 once the player has muted it (the HUD's speaker button).
+  static constexpr std::string_view soundOn = "soundOn";
 };
 
 /// The value each key reads as before it is first written.
@@ -30,6 +32,7 @@ struct ProgressDefaults {
   static constexpr int cloneDelta = 5;
   static constexpr int tutorial = 0;
   static constexpr int lastScene = 1;
+  static constexpr int soundOn = 1;
 };
 
 /// Income upgrade price by level; the last entry is shown at the maximum level but never charged.
@@ -50,6 +53,13 @@ inline constexpr int MaxClonesPerCloner = ProgressDefaults::cloneDelta + int(Clo
 /// A stored clone count made safe to loop over: a damaged or hand-edited store may hold any int, so
 /// more than the upgrades can reach reads as that most. Zero or less stays as it is: no clones.
 constexpr int ClampCloneCount(int clones) { return clones > MaxClonesPerCloner ? MaxClonesPerCloner : clones; }
+
+/// How many clones a cloner ball makes for a stored clone count: at most the upgrades reach, and none
+/// for zero or less. What the clone counters add per cloner hit, so no stored value can overflow them.
+constexpr int ClonesMadePerCloner(int stored) {
+  const int clones = ClampCloneCount(stored);
+  return clones < 0 ? 0 : clones;
+}
 
 /// Whether `level` (already clamped) is the last one of its table: no further purchase.
 constexpr bool IsMaxUpgradeLevel(int level, std::size_t tableLength) { return level + 1 >= int(tableLength); }

@@ -258,7 +258,9 @@ void UIManager::ShowOffBallCloneButton() { SetActive(offBallCloneUpgradeButton, 
 
 float UIManager::StoredMoney() { return GetEngine().GetStore().GetFloat(playerMoneyPrefName, ProgressDefaults::playerMoney); }
 
-int UIManager::StoredCloneDelta() { return GetEngine().GetStore().GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta); }
+int UIManager::StoredCloneDelta() {
+  return ClonesMadePerCloner(GetEngine().GetStore().GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta));
+}
 
 EventsManager* UIManager::Hub(const char* what) { return EventsManager::Reach(*this, _missingHub, what); }
 

@@ -111,6 +111,7 @@ class UIManager : public engine::Behaviour {
   bool UpgradePanelCloseRequested();
 
   float StoredMoney();
+  /// The clones each cloner hit adds to the counters: the stored count as the cloner ball uses it.
   int StoredCloneDelta();
   EventsManager* Hub(const char* what);
   /// Pops a panel in: activates it and grows it to full scale with an overshoot.

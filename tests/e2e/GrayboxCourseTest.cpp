@@ -2,6 +2,8 @@
 // reads what happened from the event trace and the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -52,7 +54,8 @@ class GrayboxCourse : public ::testing::Test {
   }
   void TearDown() override { game::EventsManager::ClearAllEvents(); }
 
-  Played Play(int frames, const std::string& input) {
+  // Plays the shipped build, or `build` when given.
+  Played Play(int frames, const std::string& input, std::vector<BuildEntry> build = {}) {
     std::ostringstream trace;
     auto engine = CreateEngine();
     game::RegisterGameComponents(engine->GetRegistry());
@@ -60,7 +63,8 @@ class GrayboxCourse : public ::testing::Test {
     engine->AddSystem(std::make_unique<game::EventTrace>(trace));
     engine->SetStore(OpenMemoryStore());
     engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
-    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    if (build.empty()) build = LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json");
+    engine->GetScenes().SetBuildList(std::move(build));
     engine->RunFrames(frames, 1.0f / 60);
     Played p;
     p.events = Lines(trace.str());
@@ -70,6 +74,10 @@ class GrayboxCourse : public ::testing::Test {
   }
   static std::string Input(const char* name) { return std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/" + name; }
 };
+
+long CountOf(const std::vector<std::string>& events, const std::string& event) {
+  return std::count_if(events.begin(), events.end(), [&](const std::string& e) { return EventOf(e) == event; });
+}
 
 std::size_t IndexOf(const std::vector<std::string>& events, const std::string& event, std::size_t from = 0) {
   for (std::size_t i = from; i < events.size(); ++i)
@@ -114,6 +122,19 @@ TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
   const std::size_t third = IndexOf(later, "OnClonerBallHit", release);
   ASSERT_LT(third, later.size());
   EXPECT_EQ(clonerAt(third), "OnClonerBallHit Cloner Ball 3");
+}
+
+// A ball launched off a ledge falls past the goal and on for ever unless it is put back: the camera
+// would follow it down, nothing could be aimed again and no panel would show. Put back where it
+// rested, each launch off the ledge ends as a failed one, and the third ends the level.
+TEST_F(GrayboxCourse, LaunchesOffALedgeEndInGameOver) {
+  const std::string source = MOWBALL_SOURCE_DIR;
+  const Played p = Play(480, Input("ledge_launches.txt"), {SceneFileEntry(source + "/tests/e2e/fixtures/ledge.json", source + "/assets")});
+  EXPECT_EQ(CountOf(p.events, "OnFirstShot"), 3) << "the ball is aimable again after each fall";
+  EXPECT_EQ(CountOf(p.events, "OnCheckAfterShoot"), 3);
+  EXPECT_EQ(CountOf(p.events, "OnGameOver"), 1);
+  const auto panel = [](const std::string& e) { return e.find(" interface Game Over Panel pops in") != std::string::npos; };
+  EXPECT_TRUE(std::any_of(p.events.begin(), p.events.end(), panel)) << "the game-over panel shows";
 }
 
 // A tap launches nothing and leaves the ball aimable: the launch after it reaches the cloner ball.
@@ -276,25 +297,64 @@ TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   EXPECT_GE(store.GetFloat("playerMoney", 0), money);
 }
 
-// The course's shop wiring at the top of both tables: the max buttons cover the buy buttons, the last
-// prices show, and a press on the income row buys nothing.
-TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
-  std::ostringstream trace;
+namespace {
+
+/// The real build from boot, traced, on a fresh store that `prepare` fills (the tutorial already
+/// dismissed), with one tap at `at` on the first course's open shop (frames 100 to 102), run to frame 110.
+std::unique_ptr<Engine> TapInTheShop(std::ostringstream& trace, Vec2 at, const std::function<void(KeyValueStore&)>& prepare) {
   auto engine = CreateEngine();
   game::RegisterGameComponents(engine->GetRegistry());
   engine->AddSystem(std::make_unique<game::EventTrace>(trace));
   engine->SetStore(OpenMemoryStore());
-  KeyValueStore& store = engine->GetStore();
-  store.SetFloat("playerMoney", 5000);
-  store.SetInt("incomeUpgradePrice", 3);
-  store.SetInt("ballUpgradePrice", 7);
-  store.SetInt("tutorial", 1);
+  engine->GetStore().SetInt("tutorial", 1);
+  prepare(engine->GetStore());
   auto input = std::make_unique<ScriptedInput>();
-  input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, {750, 1130}, KeyCode::None});
-  input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, {750, 1130}, KeyCode::None});
+  input->AddAtFrame(100, InputEvent{InputEvent::Kind::Press, 0, at, KeyCode::None});
+  input->AddAtFrame(102, InputEvent{InputEvent::Kind::Release, 0, at, KeyCode::None});
   engine->SetInputSource(std::move(input));
   engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
   engine->RunFrames(110, 1.0f / 60);
+  return engine;
+}
+
+}  // namespace
+
+// The course's shop rows, each pressed on its own button: the income button buys income, the clones
+// button buys a clone more per cloner ball, and neither touches the other row.
+TEST_F(GrayboxCourse, EachShopButtonBuysItsOwnRow) {
+  struct Case {
+    const char* button;
+    Vec2 at;  // the button's middle on the 1080 x 1920 screen
+    int incomeLevel, cloneLevel, clones;
+    float income;
+  };
+  const Case cases[] = {{"button Income Button -> UIManager.IncomeUpgrade", {750, 1130}, 1, 0, 5, 0.2f},
+                        {"button Clones Button -> UIManager.BallClonerUpdate", {750, 830}, 0, 1, 6, 0.1f}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    game::EventsManager::ClearAllEvents();
+    std::ostringstream trace;
+    auto engine = TapInTheShop(trace, c.at, [](KeyValueStore& store) { store.SetFloat("playerMoney", 10); });
+    KeyValueStore& store = engine->GetStore();
+    EXPECT_NE(trace.str().find(c.button), std::string::npos) << trace.str();
+    EXPECT_EQ(store.GetInt("incomeUpgradePrice", 0), c.incomeLevel);
+    EXPECT_EQ(store.GetInt("ballUpgradePrice", 0), c.cloneLevel);
+    EXPECT_EQ(store.GetInt("cloneDelta", 5), c.clones);
+    EXPECT_FLOAT_EQ(store.GetFloat("moneyDelta", 0.1f), c.income);
+    EXPECT_EQ(store.GetFloat("playerMoney", 0), 8.0f);
+  }
+}
+
+// The course's shop wiring at the top of both tables: the max buttons cover the buy buttons, the last
+// prices show, and a press on the income row buys nothing.
+TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
+  std::ostringstream trace;
+  auto engine = TapInTheShop(trace, {750, 1130}, [](KeyValueStore& store) {
+    store.SetFloat("playerMoney", 5000);
+    store.SetInt("incomeUpgradePrice", 3);
+    store.SetInt("ballUpgradePrice", 7);
+  });
+  KeyValueStore& store = engine->GetStore();
   auto managers = engine->FindAll<game::UIManager>();
   ASSERT_EQ(managers.size(), 1u);
   const game::UIManager& ui = *managers[0];
@@ -339,4 +399,60 @@ TEST_F(GrayboxCourse, BallsLeaveAFencesBurstFasterThanTheyCame) {
   }
   EXPECT_GE(movingBefore, 2) << "some balls are still moving when the fence bursts";
   EXPECT_EQ(fasterAfter, movingBefore) << "every moving ball leaves the burst at least twice as fast";
+}
+
+namespace {
+
+/// The horizontal direction the starting ball is launched along, against the way its aim pointed at
+/// the course's start: the angle between them, in degrees.
+struct FirstLaunch {
+  std::unique_ptr<Engine> engine = CreateEngine();
+  ScriptedInput* script = nullptr;
+
+  FirstLaunch() {
+    game::RegisterGameComponents(engine->GetRegistry());
+    engine->SetStore(OpenMemoryStore());
+    auto input = std::make_unique<ScriptedInput>();
+    script = input.get();
+    engine->SetInputSource(std::move(input));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  }
+  game::BallLaunchController& StartingBall() {
+    for (auto* b : engine->FindAll<game::BallLaunchController>())
+      if (b->GetGameObject().Name() == "Ball") return *b;
+    throw std::runtime_error("no starting ball");
+  }
+  /// A press at `x` held still for a tenth of a second, then released where it went down.
+  float TurnOfALaunchPressedAt(float x) {
+    game::BallLaunchController& ball = StartingBall();
+    Transform& pivot = *ball.GetTransform().GetChild(1);
+    const Vec3 aim = pivot.GetChild(1)->Position() - ball.GetTransform().Position();
+    const long at = engine->GetTime().FrameCount() + 1;
+    script->AddAtFrame(at, InputEvent{InputEvent::Kind::Press, 0, {x, 700}, KeyCode::None});
+    script->AddAtFrame(at + 6, InputEvent{InputEvent::Kind::Release, 0, {x, 700}, KeyCode::None});
+    engine->RunFrames(8, 1.0f / 60);
+    const Vec3 v = ball.GetComponent<Rigidbody>()->Velocity();
+    const float cosine = (aim.x * v.x + aim.z * v.z) / (std::hypot(aim.x, aim.z) * std::hypot(v.x, v.z));
+    return std::acos(std::min(1.0f, cosine)) * 57.29578f;
+  }
+};
+
+}  // namespace
+
+// The course's first press, held still, launches the ball straight along its aim wherever it lands
+// and wherever the pointer was when the course started (at the origin, as on a phone before its first
+// touch, or at the last press before a restart).
+TEST_F(GrayboxCourse, AFirstPressHeldStillLaunchesStraightAlsoAfterARestart) {
+  for (float x : {300.0f, 540.0f, 900.0f}) {
+    SCOPED_TRACE(x);
+    game::EventsManager::ClearAllEvents();
+    FirstLaunch run;
+    run.engine->RunFrames(70, 1.0f / 60);  // the boot scene, then the course with the pointer at (0, 0)
+    ASSERT_EQ(run.engine->GetScenes().ActiveScene().BuildIndex(), 1);
+    EXPECT_LT(run.TurnOfALaunchPressedAt(x), 0.5f);
+
+    game::EventsManager::Instance->RestarLevel();  // the pointer rests where the launch was released
+    run.engine->RunFrames(5, 1.0f / 60);
+    EXPECT_LT(run.TurnOfALaunchPressedAt(1080 - x - 100), 0.5f);
+  }
 }

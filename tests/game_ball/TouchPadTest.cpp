@@ -64,6 +64,33 @@ TEST_F(BallFixture, EachDragAfterAReleaseMeasuresFromWhereItStarts) {
   }
 }
 
+// The level's first drag is measured from its own press too, wherever the pointer was at the level's
+// first frame (a phone reports (0, 0) until the first touch; a mouse rests anywhere): a first press held
+// still turns nothing, and the first movement turns by itself only.
+TEST_F(BallFixture, TheFirstDragOfALevelMeasuresFromItsOwnPress) {
+  struct Case {
+    Vec2 atFirstFrame;
+    float pressX;
+  };
+  const Case cases[] = {{{0, 0}, 300}, {{0, 0}, 540}, {{540, 700}, 300}, {{1000, 100}, 20}, {{20, 1800}, 1075}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.atFirstFrame.x) + " -> " + std::to_string(c.pressX));
+    Build();
+    MoveTo(c.atFirstFrame);
+    Frame();  // the level's first frame
+    Press({c.pressX, 900});
+    Frame();  // the ball switches the pad on
+    ASSERT_TRUE(pad->istouchpadactive);
+    Frame(3);  // held still
+    EXPECT_NEAR(PivotYaw(), 0.0f, 1e-3);
+    MoveTo({c.pressX + 25, 900});
+    Frame();
+    EXPECT_NEAR(PivotYaw(), 5.0f, 1e-3);  // 25 px x 10 x 0.02 s
+    TearDown();
+    SetUp();
+  }
+}
+
 // A release and a new press in one frame: the new drag starts at that press.
 TEST_F(BallFixture, ADragStartedInTheFrameOfAReleaseMeasuresFromItsPress) {
   Build();

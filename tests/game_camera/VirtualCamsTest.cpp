@@ -117,3 +117,24 @@ TEST_F(CourseTest, BillboardsTakeTheMainCamerasRotation) {
   Frames(1);
   EXPECT_EQ(label.GetTransform().Rotation(), before);
 }
+
+// Labels turn after the camera rig has placed the camera for the frame: with the live virtual camera
+// turned before each frame, every label faces the camera's new rotation in that same frame, not the
+// one of the frame before.
+TEST_F(CourseTest, BillboardsTurnAfterTheCameraRigInTheSameFrame) {
+  GameObject& cameraObject = engine->CreateObject("Main Camera");
+  cameraObject.SetTag("MainCamera");
+  cameraObject.AddComponent<Camera>();
+  cameraObject.AddComponent<VirtualCameraRig>().blendTime = 0;
+  GameObject& live = engine->CreateObject("Follow Camera");
+  live.AddComponent<VirtualCamera>().priority = 1;
+  GameObject& label = engine->CreateObject("Label");
+  label.AddComponent<game::UILookAt>();
+  for (const Vec3 euler : {Vec3(30, 0, 0), Vec3(10, 40, 0), Vec3(0, -60, 20)}) {
+    live.GetTransform().SetRotation(EulerZXY(euler));
+    Frames(1);
+    EXPECT_LT(Angle(cameraObject.GetTransform().Rotation(), live.GetTransform().Rotation()), 1e-3f) << "the rig cut to it";
+    EXPECT_LT(glm::length(label.GetTransform().Forward() - live.GetTransform().Forward()), 1e-4f);
+    EXPECT_LT(glm::length(label.GetTransform().Up() - live.GetTransform().Up()), 1e-4f);
+  }
+}

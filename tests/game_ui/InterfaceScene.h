@@ -78,6 +78,12 @@ struct InterfaceTest : ::testing::Test {
     engine->SetInputSource(std::move(source));
   }
   void TearDown() override { EventsManager::ClearAllEvents(); }
+  /// A fresh engine with an empty store, for the next case of a table.
+  void StartOver() {
+    TearDown();
+    engine = CreateEngine();
+    SetUp();
+  }
 
   KeyValueStore& Store() { return engine->GetStore(); }
   void Frames(int n) { engine->RunFrames(n, kFrame); }
@@ -135,7 +141,7 @@ struct InterfaceTest : ::testing::Test {
     GameObject& hud = Element("Gameplay Panel", *canvas, {0, 840}, {1080, 240});
     TextIn(hud, "Money Text", "0.00");
     ui->GameplayPanel = &hud;
-    ui->cloneNumberText = &TextIn(hud, "Clone Counter", "x 0");
+    ui->cloneNumberText = &TextIn(hud, "Clone Counter", "x -");  // what the scene shows before any clone
 
     GameObject& shop = Panel("Upgrade Panel", {0, 0}, {900, 1000}, false, 0);
     shop.AddComponent<Image>();

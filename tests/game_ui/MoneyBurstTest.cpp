@@ -6,6 +6,7 @@
 
 #include "engine/EngineModules.h"
 #include "engine/runtime/Engine.h"
+#include "engine/tween/Ease.h"
 #include "game/GameComponents.h"
 #include "game/ui/MoneyExplosion.h"
 #include "game/ui/ScaleTweenAnim.h"
@@ -112,6 +113,38 @@ TEST_F(BurstTest, SpritesLeaveTheHostTurnedAtTheTopLevelAndSpreadInTheWorldsYZPl
   }
   EXPECT_GE(spreadY, 8);
   EXPECT_GE(spreadZ, 8);
+}
+
+// Each sprite's two flights, sampled 0.2 s into them: out from the burst in 0.5 s with ease-out-back
+// (past its place at that point), then to the target in 0.5 s with ease-in-back (first backing away).
+// Frames of 0.1 s, so the outward flight is over long before the sprite leaves.
+TEST_F(BurstTest, MoneyFlightsRunHalfASecondOutWithAnOvershootAndInWithAWindUp) {
+  constexpr float kStep = 0.1f;
+  GameObject& sprite = engine->CreateTemplate("Bill");
+  GameObject& target = engine->CreateObject("Counter");
+  target.GetTransform().SetPosition(Vec3(-4, 6, 0));
+  GameObject& host = engine->CreateObject("Money Sprites");
+  const Vec3 p(1, 2, 3);
+  host.GetTransform().SetPosition(p);
+  MoneyExplosion& burst = host.AddComponent<MoneyExplosion>();
+  burst.moneySprite = &sprite;
+  burst.targetPosition = &target;
+
+  engine->RunFrames(1, kStep);  // the first sprite is made; its flight moves from the next frame on
+  ASSERT_EQ(burst.MoneyList().size(), 1u);
+  Ref<GameObject> first = burst.MoneyList().front();
+  engine->RunFrames(2, kStep);
+  const Vec3 outwardSample = first->GetTransform().Position();
+  while (!burst.MoneyList().empty() && burst.MoneyList().front().Get() == first.Get()) engine->RunFrames(1, kStep);
+  const Vec3 out = first->GetTransform().Position();  // where the outward flight put it: its departure point
+  ASSERT_GT(glm::length(out - p), 0.1f);
+  engine->RunFrames(2, kStep);
+  const Vec3 inwardSample = first->GetTransform().Position();
+
+  const Vec3 expectedOut = p + (out - p) * ApplyEase(Ease::OutBack, 0.2f / 0.5f);
+  const Vec3 expectedIn = out + (target.GetTransform().Position() - out) * ApplyEase(Ease::InBack, 0.2f / 0.5f);
+  EXPECT_LT(glm::length(outwardSample - expectedOut), 1e-4f);
+  EXPECT_LT(glm::length(inwardSample - expectedIn), 1e-4f);
 }
 
 // Linear swings of 1.0 s each way between the scale at the first frame and 1.2: a period of 2.0 s.

@@ -1,5 +1,9 @@
 // The UI manager: level start (shop and tutorial), the money and clone texts, the combo counter, the
 // level-end sequence, the panels' buttons; played through frames with presses on the buttons' rectangles.
+#include <cmath>
+#include <functional>
+#include <limits>
+
 #include "engine/tween/TweenSystem.h"
 #include "game_ui/InterfaceScene.h"
 
@@ -49,15 +53,45 @@ TEST_F(InterfaceTest, MoneyShowsWithTwoDecimalsEveryFrame) {
 TEST_F(InterfaceTest, CloneCounterKeepsItsSceneTextUntilTheFirstCloneAndAddsTheStoredCountPerHit) {
   Build();
   Frames(2);
-  EXPECT_EQ(ui->cloneNumberText->text, "x 0");
+  EXPECT_EQ(ui->cloneNumberText->text, "x -");
   hub->ClonerBallHit(nullptr);
-  EXPECT_EQ(ui->cloneNumberText->text, "x 0") << "the text follows in the next frame";
+  EXPECT_EQ(ui->cloneNumberText->text, "x -") << "the text follows in the next frame";
   Frames(1);
   EXPECT_EQ(ui->cloneNumberText->text, "x 5");
   Store().SetInt("cloneDelta", 7);
   hub->ClonerBallHit(nullptr);
   Frames(1);
   EXPECT_EQ(ui->cloneNumberText->text, "x 12");
+}
+
+// Both counters add the clones a cloner ball makes for the stored count: at most 12 however large the
+// stored value (a hand-edited or damaged store), none for zero or less, so no stored value overflows them.
+TEST_F(InterfaceTest, CloneCountersAddTheBoundedStoredCountPerHit) {
+  struct Case {
+    int stored;
+    const char* counter;  // after two hits
+    int combo;
+  };
+  const Case cases[] = {{7, "x 14", 14},
+                        {12, "x 24", 24},
+                        {13, "x 24", 24},
+                        {std::numeric_limits<int>::max(), "x 24", 24},
+                        {0, "x -", 0},
+                        {std::numeric_limits<int>::min(), "x -", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    StartOver();
+    Store().SetInt("cloneDelta", c.stored);
+    Build();
+    Frames(2);
+    hub->ClonerBallHit(nullptr);
+    hub->ClonerBallHit(nullptr);
+    Frames(40);  // both count tweens are done
+    EXPECT_EQ(ui->NumberOfClones(), c.combo);
+    EXPECT_EQ(ui->cloneNumberText->text, c.counter);
+    EXPECT_EQ(ui->ClonesInCombo(), c.combo);
+    EXPECT_EQ(ui->comboCounterText->text, std::to_string(c.combo));
+  }
 }
 
 // Two hits 1.5 s apart: one pop-in, the number counts 0 -> 5 then 5 -> 10, each during the 0.3 s after
@@ -113,6 +147,52 @@ TEST_F(InterfaceTest, ACloneHitWhileTheComboPanelShrinksDoesNotPopItInAgain) {
   Frames(60);
   EXPECT_NEAR(Scale(*ui->ComboCounterPanel), 0.0f, 1e-5f);
   EXPECT_EQ(ui->comboCounterText->text, "5") << "the count still runs";
+}
+
+// Every panel tween, sampled about 40% of the way through: pop-ins grow from zero with ease-out-back
+// (already past full size there), the shop shrinks with ease-in-back (first swelling) and the combo
+// panel linearly. The panels that cover play switch the touch pad's panel off; closing the shop
+// switches it back on; the combo counter leaves it alone.
+TEST_F(InterfaceTest, EachPanelTweenHasItsEaseAndDurationAndTheCoveringPanelsHideTheTouchPad) {
+  struct Case {
+    const char* name;
+    float money;
+    std::function<GameObject&(InterfaceTest&)> start;  // starts the tween; returns its panel
+    float from, to, seconds;
+    Ease ease;
+    bool touchPadOn;
+  };
+  const Case cases[] = {
+      {"win pop-in", 0, [](InterfaceTest& t) -> GameObject& { t.hub->WinLevel(); return *t.ui->WinLevelPanel; }, 0, 1, 0.3f, Ease::OutBack, false},
+      {"game-over pop-in", 0, [](InterfaceTest& t) -> GameObject& { t.hub->GameOver(); return *t.ui->GameOverPanel; }, 0, 1, 0.5f, Ease::OutBack, false},
+      {"shop pop-in", 5, [](InterfaceTest& t) -> GameObject& { return t.Shop(); }, 0, 1, 0.3f, Ease::OutBack, false},
+      {"shop shrink", 5, [](InterfaceTest& t) -> GameObject& {
+         t.Frames(29);
+         t.Tap(kEmptyScreen);
+         t.Frames(1);
+         return t.Shop();
+       }, 1, 0, 0.15f, Ease::InBack, true},
+      {"combo pop-in", 0, [](InterfaceTest& t) -> GameObject& { t.hub->ClonerBallHit(nullptr); return *t.ui->ComboCounterPanel; }, 0, 1, 0.5f, Ease::OutBack, true},
+      {"combo shrink", 0, [](InterfaceTest& t) -> GameObject& {
+         t.hub->ClonerBallHit(nullptr);
+         t.Frames(128);  // 2.0 s: the combo ends
+         return *t.ui->ComboCounterPanel;
+       }, 1, 0, 0.3f, Ease::Linear, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartOver();
+    Store().SetFloat("playerMoney", c.money);
+    Build();
+    Frames(1);  // the level's first frame (the shop opens here)
+    GameObject& panel = c.start(*this);
+    const int frames = int(std::lround(0.4f * c.seconds / kFrame));  // a tween moves from the frame after its start
+    Frames(frames);
+    const float expected = c.from + (c.to - c.from) * ApplyEase(c.ease, frames * kFrame / c.seconds);
+    EXPECT_TRUE(Active(panel));
+    EXPECT_NEAR(Scale(panel), expected, 1e-4f);
+    EXPECT_EQ(Active(TouchPadPanel()), c.touchPadOn);
+  }
 }
 
 // The final camera event: 1.0 s later the money-sprite panel, 2.0 s later the win panel, with the

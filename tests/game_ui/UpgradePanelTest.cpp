@@ -13,9 +13,7 @@ bool Active(const GameObject* o) { return o->ActiveSelf(); }
 TEST_F(InterfaceTest, ShopOpensAtLevelStartWhenThereIsMoney) {
   for (float money : {0.0f, 0.5f}) {
     SCOPED_TRACE(money);
-    TearDown();
-    engine = CreateEngine();
-    SetUp();
+    StartOver();
     Store().SetFloat("playerMoney", money);
     Build();
     Frames(1);
@@ -69,9 +67,7 @@ TEST_F(InterfaceTest, PriceTextsAndOffAndMaxButtonsFollowTheStore) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.incomeLevel) + "/" + std::to_string(c.cloneLevel));
-    TearDown();
-    engine = CreateEngine();
-    SetUp();
+    StartOver();
     Store().SetInt("incomeUpgradePrice", c.incomeLevel);
     Store().SetInt("ballUpgradePrice", c.cloneLevel);
     Store().SetFloat("playerMoney", c.money);

@@ -202,9 +202,10 @@ TEST_F(Course, BallAimGuideAndFenceCounterShowWhereTheCameraPutsThem) {
     return image.Inside(int(s.x), int(s.y)) ? image.At(int(s.x), int(s.y)) : Rgb{};
   };
 
-  // Below the heads-up display, left of the walls, the sky beyond the course shows; at the bottom of the
-  // screen the grass reaches back behind the starting ball.
-  EXPECT_TRUE(image.At(3, image.height - 130).Near(Rgb::Of(camera.backgroundColor), 2)) << "the clear colour beyond the course";
+  // Below the heads-up display, left of the walls, the field beyond the course shows; at the bottom of
+  // the screen the grass reaches back behind the starting ball.
+  const Rgb beyond = image.At(3, image.height - 130);
+  EXPECT_TRUE(beyond.g > beyond.r + 40 && beyond.g > beyond.b + 40) << "the field beyond the course, not the sky";
   const Rgb bottom = image.At(3, 3);
   EXPECT_TRUE(bottom.g > bottom.r + 40 && bottom.g > bottom.b + 40) << "ground, not sky, at the bottom of the screen";
   GameObject& ball = Named(*engine, "Ball");
@@ -264,3 +265,95 @@ TEST_F(Frames, TheNoticeIsABarAlongTheBottomWithItsTextWrappedInside) {
 }
 
 }  // namespace
+
+namespace {
+
+// The bounding box of the pixels inside `within` that pass `test`, in pixels.
+template <class Test>
+Rect BoxWhere(const FrameImage& image, const Rect& within, Test test) {
+  int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+  for (int y = std::max(0, int(within.y)); y < std::min(image.height, int(within.y + within.height)); ++y)
+    for (int x = std::max(0, int(within.x)); x < std::min(image.width, int(within.x + within.width)); ++x)
+      if (test(image.At(x, y))) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+  return {float(x0), float(y0), float(x1 - x0 + 1), float(y1 - y0 + 1)};
+}
+
+}  // namespace
+
+// A 20:9 phone, at two densities: the shop is drawn whole inside the screen with its margins, the money
+// of 1234.50 is drawn clear of the clone icon, and a press on the drawn clones button lands on it.
+TEST_F(Course, TallScreensShowTheShopWholeAndTheMoneyClearOfTheCloneIcon) {
+  auto engine = CreateEngine();
+  game::RegisterGameComponents(engine->GetRegistry());
+  engine->SetStore(OpenMemoryStore());
+  engine->GetStore().SetFloat("playerMoney", 1234.5f);
+  engine->GetStore().SetInt("tutorial", 1);
+  engine->GetScreen() = {1080, 2400};  // the engine's screen of a 1080 x 2400 and of a 1440 x 3200 phone
+  engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course1.json")});
+  for (int i = 0; i < 40; ++i) engine->Step(1.0f / 60);  // the shop has popped in
+
+  for (int width : {1080, 1440}) {
+    SCOPED_TRACE("framebuffer " + std::to_string(width) + " wide");
+    const float k = float(width) / 1080;
+    FrameImage image = Draw(*engine, width, width * 2400 / 1080);
+
+    const Rect panel = PixelRect(*engine, "Upgrade Panel", k);
+    const Rect drawnPanel = BoxWhere(image, panel, [](Rgb c) { return c.r < 45 && c.g < 55 && c.b > c.r + 15; });
+    EXPECT_NEAR(drawnPanel.x, 80 * k, 3) << "the panel's left margin";
+    EXPECT_NEAR(drawnPanel.width, 920 * k, 3) << "the whole panel is drawn";
+
+    const Rect icon = PixelRect(*engine, "Clone Icon", k);
+    const Rect drawnIcon = BoxOf(image, Rgb::Of({0.55f, 0.8f, 1, 1}));
+    EXPECT_NEAR(drawnIcon.x, icon.x, 2);
+    EXPECT_NEAR(drawnIcon.width, 84 * k, 2);
+    auto white = [](Rgb c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    const Rect money = PixelRect(*engine, "Money Text", k);
+    const Rect glyphs = BoxWhere(image, Rect{money.x, money.y, icon.x + icon.width - money.x, money.height}, white);
+    EXPECT_GT(image.Count(money, white), 200) << "the money is drawn";
+    EXPECT_LT(glyphs.x + glyphs.width, icon.x - 10 * k) << "the money's last digit stops short of the clone icon";
+
+    const Rect button = PixelRect(*engine, "Clones Button", k);
+    const Vec2 middle(button.x + button.width / 2, button.y + button.height / 2);
+    EXPECT_TRUE(image.At(int(middle.x), int(middle.y + 30 * k)).Near(Rgb::Of({0.25f, 0.72f, 0.32f, 1}), 3));
+    EXPECT_EQ(RaycastInterface(*engine, middle / k), &Named(*engine, "Clones Button"));
+  }
+}
+
+// The views a player meets on the first course: the final fence's burst, the win panel and the game-over
+// panel. Below the middle of the screen the ground shows everywhere: the field around the course fills
+// what the course itself leaves open.
+TEST_F(Course, TheFirstCoursesViewsShowGroundAndNoSkyInTheLowerHalf) {
+  struct View {
+    const char* what;
+    const char* input;  // a scripted play: a fixture of the end-to-end tests, or the script itself
+    int frames;
+    const char* shown;  // an object the view shows
+  };
+  const std::string twoLaunches = std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/two_launches.txt";
+  const View views[] = {
+      {"final fence", twoLaunches.c_str(), 540, "Lava Drop"},
+      {"win panel", twoLaunches.c_str(), 700, "Win Level Panel"},
+      // Three launches that wake no cloner ball: the first turned far to the left, then two straight on.
+      {"game over", "1.6 press 540 700\n1.65 move 240 700\n1.7 release 240 700\n6.0 press 540 700\n6.1 release 540 700\n"
+                    "10.0 press 540 700\n10.1 release 540 700\n", 700, "Game Over Panel"},
+  };
+  for (const View& v : views) {
+    SCOPED_TRACE(v.what);
+    game::EventsManager::ClearAllEvents();
+    game::Fence::ResetDecreaseWaitTime();
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->GetRegistry());
+    engine->SetStore(OpenMemoryStore());
+    const std::string input(v.input);
+    engine->SetInputSource(std::make_unique<ScriptedInput>(input == twoLaunches ? ScriptedInput::LoadFile(input)
+                                                                                : ScriptedInput::Parse(input, v.what)));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    for (int i = 0; i < v.frames; ++i) engine->Step(1.0f / 60);
+    ASSERT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 1);
+    ASSERT_TRUE(Named(*engine, v.shown).ActiveInHierarchy());
+    FrameImage image = Draw(*engine, 540, 960);
+    const Rgb sky = Rgb::Of(Camera::Main(*engine)->backgroundColor);
+    const int skyPixels = image.Count(Rect{0, 0, float(image.width), float(image.height / 2)}, [&](Rgb c) { return c.Near(sky, 2); });
+    EXPECT_EQ(skyPixels, 0);
+  }
+}

@@ -29,3 +29,25 @@ TEST(CanvasScaler, FactorFollowsWidthHeightOrTheirGeometricBlend) {
     EXPECT_NEAR(scaler.ScaleFactor(c.screen), c.factor, 1e-4f) << c.screen.x << "x" << c.screen.y << " match " << c.match;
   }
 }
+
+// Expand keeps the whole authored rectangle on screen: the smaller of the width and height factors.
+TEST(CanvasScaler, ExpandTakesTheSmallerFactorSoTheReferenceFitsTheScreen) {
+  struct Case {
+    Vec2 screen;
+    float factor;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, 1},              // 16:9 portrait, the authored screen
+      {{1080, 2400}, 1},              // 20:9: the width decides, the canvas is 2400 tall
+      {{1080, 2520}, 1},              // 21:9
+      {{1440, 3200}, 4.0f / 3},       // 20:9 at a higher density
+      {{1080, 1440}, 0.75f},          // 4:3: the height decides, the canvas is 1440 wide
+      {{1920, 1080}, 1080.0f / 1920}, // landscape
+  };
+  for (const Case& c : cases) {
+    CanvasScaler scaler;
+    scaler.screenMatchMode = ScreenMatchMode::Expand;
+    scaler.matchWidthOrHeight = 1;  // not used in this mode
+    EXPECT_NEAR(scaler.ScaleFactor(c.screen), c.factor, 1e-5f) << c.screen.x << "x" << c.screen.y;
+  }
+}
