@@ -66,8 +66,7 @@ void main() {
 
 /// Grass: long grass in columns of tapering blades at full contrast, mown grass lighter and flatter where the
 /// ground mask is painted; the sides of a ground box are earth. The streaks are a hash of the world
-/// position (a texture read per pixel costs the software rasteriser as much as the rest of the shader),
-/// fading with distance where they would shimmer.
+/// position (a texture read per pixel costs the software rasteriser as much as the rest of the shader).
 inline constexpr const char* kGrassFragment = R"(
 uniform sampler2D uMask;
 uniform vec2 uMaskOrigin;
@@ -84,7 +83,8 @@ void main() {
   // shade, tapering from root to tip.
   float column = floor(vWorld.x * 16.0);
   float along = vWorld.z * 2.2 + Hash(vec2(column, 1.0)) * 7.0;
-  float near = clamp(1.6 - distance(vWorld, uEye) / 30.0, 0.0, 1.0);
+  // The pattern fades out where its columns shrink toward a pixel and would only shimmer.
+  float near = clamp(2.0 - 8.0 * fwidth(vWorld.x * 16.0), 0.0, 1.0);
   float blades = ((Hash(vec2(column, floor(along))) - 0.5) * 0.8 + (fract(along) - 0.5) * 0.7) * near;
   vec3 longGrass = uGrass * (1.0 + 0.55 * blades);
   vec3 shortGrass = uMown * (1.0 + 0.12 * blades);
