@@ -56,8 +56,8 @@ void GroundMask::PaintDisc(Vec2 centre, float radius) {
     bool changed = false;
     for (int x = x0; x <= x1; ++x) {
       const float d = std::hypot(float(x) + 0.5f - cx, float(z) + 0.5f - cz);
-      // Full inside, a soft rim of one and a half cells at the edge.
-      const float coverage = std::clamp((r - d) / 1.5f, 0.0f, 1.0f);
+      // Full inside, a soft rim of a cell at the edge.
+      const float coverage = std::clamp(r - d, 0.0f, 1.0f);
       const auto value = std::uint8_t(std::lround(255 * coverage));
       std::uint8_t& cell = _cells[std::size_t(z) * std::size_t(_width) + std::size_t(x)];
       if (value <= cell) continue;

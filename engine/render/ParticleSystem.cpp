@@ -27,7 +27,7 @@ void ParticleSystem::Play() {
     _playing = true;
     _emitDebt = 0;
     _playTime = 0;
-    _burstDue = burst > 0;
+    _burstDue = true;
   }
 }
 
