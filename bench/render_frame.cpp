@@ -87,7 +87,7 @@ Course MakeCourse(int balls, bool look) {
     blade.AddComponent<MeshRenderer>().primitive = PrimitiveType::Cylinder;
     if (look) {
       ParticleSystem& trail = e.CreateObject("Trail", ball.GetTransform()).AddComponent<ParticleSystem>();
-      trail.rate = 30, trail.lifetime = 0.8f, trail.speed = 0.6f, trail.size = 0.15f;
+      trail.rate = 20, trail.lifetime = 0.6f, trail.speed = 0.6f, trail.size = 0.15f;  // as templates/ball.json
     }
   }
   // A second of play fills the trails: the frames timed below draw them as they are then.
