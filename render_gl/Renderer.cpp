@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -236,48 +237,44 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Camera& camera, 
   if (!atmosphere) return;
 
   using engine::Surface;
+  // A shaded surface's program, in use with its colours from the Atmosphere set.
+  auto prepare = [&](Surface surface, std::initializer_list<std::pair<const char*, Color>> colors) -> const GlProgram& {
+    const GlProgram& program = *_surfacePrograms[std::size_t(surface)];
+    use(program);
+    for (const auto& [name, color] : colors) SetVec3(program, name, Rgb(color));
+    return program;
+  };
   if (_meshes->Has(Surface::Grass)) {
-    const GlProgram& grass = *_surfacePrograms[std::size_t(Surface::Grass)];
-    use(grass);
+    const GlProgram& grass = prepare(Surface::Grass, {{"uGrass", atmosphere->grassColor}, {"uMown", atmosphere->mownColor}});
     engine::GroundMask* mask = nullptr;
     for (engine::GroundMask* m : engine.FindAll<engine::GroundMask>())
       if (m->Enabled()) {
         mask = m;
         break;
       }
-    engine::Vec2 origin(0), size(1);
+    engine::Vec2 origin(0), size(-1);  // no mask: nothing is inside a rectangle of negative size, all grass is long
     if (mask) {
       _groundMask->Sync(*mask);
       origin = mask->Origin();
       size = engine::Vec2(float(mask->Width()), float(mask->Height())) * mask->cellSize;
-    } else {
-      size = engine::Vec2(-1);  // nothing is inside a rectangle of negative size: all grass is long
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, _groundMask->Id());
     glUniform1i(grass.Uniform("uMask"), 0);
     glUniform2f(grass.Uniform("uMaskOrigin"), origin.x, origin.y);
     glUniform2f(grass.Uniform("uMaskSize"), size.x, size.y);
-    SetVec3(grass, "uGrass", Rgb(atmosphere->grassColor));
-    SetVec3(grass, "uMown", Rgb(atmosphere->mownColor));
     _meshes->Draw(false, Surface::Grass);
   }
   if (_meshes->Has(Surface::Lava)) {
-    const GlProgram& lava = *_surfacePrograms[std::size_t(Surface::Lava)];
-    use(lava);
-    SetVec3(lava, "uLavaCrust", Rgb(atmosphere->lavaCrust));
-    SetVec3(lava, "uLavaGlow", Rgb(atmosphere->lavaGlow));
+    prepare(Surface::Lava, {{"uLavaCrust", atmosphere->lavaCrust}, {"uLavaGlow", atmosphere->lavaGlow}});
     _meshes->Draw(false, Surface::Lava);
   }
   if (_meshes->Has(Surface::Glow)) {
-    use(*_surfacePrograms[std::size_t(Surface::Glow)]);
+    prepare(Surface::Glow, {});
     _meshes->Draw(false, Surface::Glow);
   }
   if (_meshes->Has(Surface::Wall)) {
-    const GlProgram& wall = *_surfacePrograms[std::size_t(Surface::Wall)];
-    use(wall);
-    SetVec3(wall, "uWall", Rgb(atmosphere->wallColor));
-    SetVec3(wall, "uCap", Rgb(atmosphere->capColor));
+    prepare(Surface::Wall, {{"uWall", atmosphere->wallColor}, {"uCap", atmosphere->capColor}});
     _meshes->Draw(false, Surface::Wall);
   }
 }

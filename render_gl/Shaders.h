@@ -132,7 +132,6 @@ void main() {
   float course = vWorld.y * 2.0;
   float along = (abs(n.x) > 0.5 ? vWorld.z : vWorld.x) + floor(course) * 0.6;
   float joint = min(abs(fract(course) - 0.5), abs(fract(along / 1.2) - 0.5) * 2.4);
-  float mortar = 1.0 - 0.22 * (1.0 - smoothstep(0.4, 0.46, 0.5 - joint));
   vec3 side = uWall * (0.92 + 0.08 * sin(floor(along / 1.2) * 7.1 + floor(course) * 3.3)) * (1.0 - 0.22 * step(0.45, 0.5 - joint));
   vec3 albedo = mix(side, uCap, step(0.7, n.y)) * vColor.rgb;
   fragColor = Fogged(Lit(albedo, n), vColor.a);
