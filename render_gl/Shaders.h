@@ -65,7 +65,7 @@ void main() {
 )";
 
 /// Grass: long grass in columns of tapering blades at full contrast, mown grass lighter and flatter where the
-/// ground mask is painted; the sides of a ground box are earth. The streaks are a hash of the world
+/// ground mask is painted; the sides of a ground box are earth. The blades are a hash of the world
 /// position (a texture read per pixel costs the software rasteriser as much as the rest of the shader).
 inline constexpr const char* kGrassFragment = R"(
 uniform sampler2D uMask;
@@ -73,7 +73,14 @@ uniform vec2 uMaskOrigin;
 uniform vec2 uMaskSize;
 uniform vec3 uGrass;
 uniform vec3 uMown;
-float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+// Integer mixing, so every GPU (and WebGL) draws the same blades: a sine-based hash rounds differently.
+float Hash(float x, float y) {
+  uint h = uint(int(x)) * 0x8da6b343u ^ uint(int(y)) * 0xd8163841u;
+  h ^= h >> 13;
+  h *= 0x5bd1e995u;
+  h ^= h >> 15;
+  return float(h & 0xffffu) / 65535.0;
+}
 void main() {
   vec3 n = normalize(vNormal);
   vec2 uv = (vWorld.xz - uMaskOrigin) / uMaskSize;
@@ -82,10 +89,10 @@ void main() {
   // Columns 6 cm wide of blades 45 cm long, each column at its own phase and each blade of its own
   // shade, tapering from root to tip.
   float column = floor(vWorld.x * 16.0);
-  float along = vWorld.z * 2.2 + Hash(vec2(column, 1.0)) * 7.0;
+  float along = vWorld.z * 2.2 + Hash(column, 1.0) * 7.0;
   // The pattern fades out where its columns shrink toward a pixel and would only shimmer.
   float near = clamp(2.0 - 8.0 * fwidth(vWorld.x * 16.0), 0.0, 1.0);
-  float blades = ((Hash(vec2(column, floor(along))) - 0.5) * 0.8 + (fract(along) - 0.5) * 0.7) * near;
+  float blades = ((Hash(column, floor(along)) - 0.5) * 0.8 + (fract(along) - 0.5) * 0.7) * near;
   vec3 longGrass = uGrass * (1.0 + 0.55 * blades);
   vec3 shortGrass = uMown * (1.0 + 0.12 * blades);
   vec3 top = mix(longGrass, shortGrass, mown);
