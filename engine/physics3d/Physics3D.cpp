@@ -76,14 +76,7 @@ void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e,
 
 // --- PhysicsScene3D ---
 
-PhysicsScene3D::PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world)
-    : _system(&system), _world(&world), _life(world.LifeToken()) {}
-
-PhysicsWorld3D& PhysicsScene3D::World() const {
-  if (!_world) throw std::logic_error("use of an empty 3D physics scene handle");
-  if (!*_life) throw std::logic_error("use of a 3D physics scene handle whose world is gone (its scene was unloaded)");
-  return *_world;
-}
+PhysicsScene3D::PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world) : WorldHandle(system, world) {}
 
 void PhysicsScene3D::Simulate(float step) {
   World();
@@ -106,20 +99,19 @@ Physics3D::Physics3D()
     : _bodySlabs(BlockSlabs::Create()),
       _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _main(std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity)) {}
+      _worlds(std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity)) {}
 
 Physics3D::~Physics3D() {
-  _local.clear();
-  _main.reset();
+  _worlds.Clear();
   _bodySlabs->OwnerGone();  // a body still alive keeps its slab
 }
 
-Vec3 Physics3D::Gravity() const { return _main->Gravity(); }
-void Physics3D::SetGravity(Vec3 gravity) { _main->SetGravity(gravity); }
+Vec3 Physics3D::Gravity() const { return _worlds.Main().Gravity(); }
+void Physics3D::SetGravity(Vec3 gravity) { _worlds.Main().SetGravity(gravity); }
 
 bool Physics3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                         bool hitTriggers) {
-  return _main->Raycast(origin, direction, hit, maxDistance, mask, hitTriggers);
+  return _worlds.Main().Raycast(origin, direction, hit, maxDistance, mask, hitTriggers);
 }
 
 bool Physics3D::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers) {
@@ -127,27 +119,23 @@ bool Physics3D::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, Laye
 }
 
 bool Physics3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers) {
-  return !_main->OverlapSphere(centre, radius, mask, hitTriggers, true).empty();
+  return !_worlds.Main().OverlapSphere(centre, radius, mask, hitTriggers, true).empty();
 }
 
 bool Physics3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo) {
-  return _main->CheckSphere(centre, radius, mask, hitTriggers, memo);
+  return _worlds.Main().CheckSphere(centre, radius, mask, hitTriggers, memo);
 }
 
 std::vector<Collider*> Physics3D::OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers) {
-  return _main->OverlapSphere(centre, radius, mask, hitTriggers, false);
+  return _worlds.Main().OverlapSphere(centre, radius, mask, hitTriggers, false);
 }
 
 PhysicsScene3D Physics3D::GetPhysicsScene(Scene& scene) { return PhysicsScene3D(*this, WorldFor(&scene)); }
-PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(*this, *_main); }
+PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(*this, _worlds.Main()); }
 
-PhysicsWorld3D& Physics3D::WorldFor(const Scene* scene) {
-  if (scene)
-    if (auto it = _local.find(scene); it != _local.end()) return *it->second;
-  return *_main;
-}
+PhysicsWorld3D& Physics3D::WorldFor(const Scene* scene) { return _worlds.For(scene); }
 
-void Physics3D::OnFixedStep(float step) { StepWorld(*_main, step); }
+void Physics3D::OnFixedStep(float step) { StepWorld(_worlds.Main(), step); }
 
 struct Physics3D::Delivery {
   std::vector<PhysicsWorld3D::ContactEvent> events;
@@ -172,11 +160,11 @@ void Physics3D::StepWorld(PhysicsWorld3D& world, float step) {
 }
 
 void Physics3D::OnSceneCreated(Scene& scene) {
-  if (scene.PhysicsMode() == LocalPhysicsMode::Physics3D && !_local.count(&scene))
-    _local[&scene] = std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity);
+  if (scene.PhysicsMode() == LocalPhysicsMode::Physics3D)
+    _worlds.Open(scene, [&] { return std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity); });
 }
 
-void Physics3D::OnSceneUnloaded(Scene& scene) { _local.erase(&scene); }
+void Physics3D::OnSceneUnloaded(Scene& scene) { _worlds.Close(scene); }
 
 void Physics3D::OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) {
   if (&WorldFor(&from) == &WorldFor(&to)) return;

@@ -77,7 +77,9 @@ PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstr
       _pairCache(std::make_unique<PartnerPairCache>()),
       _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
       _world(std::make_unique<IndexedDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
-      _gravity(gravity) {
+      _gravity(gravity),
+      _bodies(&Rigidbody::_worldIndex),
+      _colliders(&Collider::_worldIndex) {
   _world->setGravity(ToBt(gravity));
   // Static bounds are updated when a static collider moves, not on every step.
   _world->setForceUpdateAllAabbs(false);
@@ -114,19 +116,14 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
   for (Collider* part : body._parts) Number(*part);
   _world->addRigidBody(rb, group, mask);
   ContentsChanged();
-  body._worldIndex = int(_bodies.size());
-  _bodies.push_back(&body);
+  _bodies.Add(body);
 }
 
 void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
-  if (body._worldIndex < 0) return;
+  if (!_bodies.Contains(body)) return;
   _world->removeRigidBody(body._body.get());
   ContentsChanged();
-  Rigidbody* last = _bodies.back();
-  _bodies[body._worldIndex] = last;
-  last->_worldIndex = body._worldIndex;
-  _bodies.pop_back();
-  body._worldIndex = -1;
+  _bodies.Remove(body);
 }
 
 void PhysicsWorld3D::Teleported(btRigidBody& body) {
@@ -150,24 +147,19 @@ void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) 
   Number(collider);
   _world->addCollisionObject(collider._object.get(), group, mask);
   ContentsChanged();
-  collider._worldIndex = int(_colliders.size());
-  _colliders.push_back(&collider);
+  _colliders.Add(collider);
   _colliderTransforms.push_back(&collider.GetTransform());
   if (collider._object->isKinematicObject()) ++_riders;
 }
 
 void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
-  if (collider._worldIndex < 0) return;
+  if (!_colliders.Contains(collider)) return;
   _world->removeCollisionObject(collider._object.get());
   ContentsChanged();
-  Collider* last = _colliders.back();
-  _colliders[collider._worldIndex] = last;
-  _colliderTransforms[collider._worldIndex] = _colliderTransforms.back();
-  last->_worldIndex = collider._worldIndex;
-  _colliders.pop_back();
+  // The transform list follows the collider list slot for slot.
+  _colliderTransforms[_colliders.Remove(collider)] = _colliderTransforms.back();
   _colliderTransforms.pop_back();
   if (collider._object->isKinematicObject()) --_riders;
-  collider._worldIndex = -1;
 }
 
 Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childIndex) {
@@ -182,7 +174,7 @@ Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childInde
 
 bool PhysicsWorld3D::SyncFromTransforms() {
   // Rebuilds inside the loop may reorder the list; walk a copy.
-  std::vector<Rigidbody*> bodies = _bodies;
+  std::vector<Rigidbody*> bodies = _bodies.Items();
   bool awake = false;
   for (Rigidbody* b : bodies) {
     if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();

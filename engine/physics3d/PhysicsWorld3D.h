@@ -11,6 +11,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SlotList.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/ContactPairs.h"
 #include "engine/physics3d/bullet/ContactDispatcher.h"
@@ -115,8 +116,8 @@ class PhysicsWorld3D {
   Vec3 _gravity;
   long _stepCount = 0;
   std::uint64_t _contentsVersion = 0;
-  std::vector<Rigidbody*> _bodies;
-  std::vector<Collider*> _colliders;
+  SlotList<Rigidbody> _bodies;
+  SlotList<Collider> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
   int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them
   ContactPairs _contacts;
