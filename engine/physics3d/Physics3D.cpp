@@ -17,8 +17,7 @@ namespace {
 
 const Vec3 kDefaultGravity(0, -9.81f, 0);
 
-// Calls `call` on every enabled component of `object` whose class has the contact callback `wanted`
-// and that is still alive when its turn comes; `targets` is scratch space.
+// Calls `call` on each enabled component of `object` that wants this callback and is alive at its turn.
 template <class F>
 void ForEachListener(GameObject* object, std::uint8_t wanted, std::vector<Ref<Component>>& targets, F&& call) {
   if (!object || !(object->ContactCallbacks() & wanted)) return;
@@ -37,8 +36,7 @@ void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e,
   if (!self) return;
   const std::uint8_t wanted = e.trigger ? (e.enter ? kTriggerEnterCallback : kTriggerExitCallback)
                                         : (e.enter ? kCollisionEnterCallback : kCollisionExitCallback);
-  // Told: the collider's own object, and its body's object when that differs. Most sides of a burst's
-  // pairs have no one to tell, and learn it before looking at the other side.
+  // Told: the collider's object, and its body's when that differs. Most sides have no one to tell.
   GameObject& own = self->GetGameObject();
   GameObject* bodyObject = nullptr;
   if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &own) bodyObject = &rb->GetGameObject();

@@ -67,8 +67,7 @@ class Physics3D : public EngineSystem {
                LayerMask mask = kAllLayers, bool hitTriggers = false);
   /// Whether any collider on the masked layers overlaps the sphere (touching counts).
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
-  /// The same, for a check repeated every frame: `memo` (kept by the caller) lets a check of the same
-  /// sphere skip the query while nothing in the world has moved. The answer is the same either way.
+  /// The same, repeated every frame: the caller's `memo` skips the query while nothing has moved.
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo);
   /// Every collider on the masked layers that overlaps the sphere.
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);

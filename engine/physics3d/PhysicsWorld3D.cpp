@@ -129,8 +129,7 @@ void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
 void PhysicsWorld3D::Teleported(btRigidBody& body) {
   btBroadphaseProxy* proxy = body.getBroadphaseHandle();
   if (!proxy) return;
-  // The pairs of the old place would stay cached, and their order steers the solver: a run reset by
-  // pose and velocity would not repeat exactly. Re-adding the body finds its pairs afresh.
+  // Re-adding drops the old place's cached pairs, whose order steers the solver: a reset run repeats.
   const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
   _world->removeRigidBody(&body);
   _world->addRigidBody(&body, group, mask);
@@ -275,11 +274,8 @@ bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool
   };
   if (Collider* c = memo._world == this ? memo._found.Get() : nullptr; c && WorldOf(*c) == this && Accepts(c, mask, hitTriggers)) {
     if (memo._version == _contentsVersion && memo._centre == centre && memo._radius == radius) return true;
-    // A sphere that moved a little mostly still touches what it touched, and asking that collider
-    // alone answers as the full query would. Only for colliders that are objects of their own (static
-    // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
-    // query always tests them too. The common shapes answer from their geometry, others through the
-    // narrowphase.
+    // A sphere that moved a little mostly still touches what it touched: ask that collider alone.
+    // Only for colliders that are objects of their own, whose bounds the full query always tests too.
     if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius) &&
         SphereProbe::MayTouch(c->_object->getBroadphaseHandle())) {
       std::optional<bool> touches = SphereOverlapsShape(*c->_object, centre, std::max(radius, SphereProbe::kMinRadius));

@@ -62,9 +62,8 @@ class PhysicsWorld3D {
   /// A contact pair that started or ended in the last step. Its colliders are the pair's
   /// (ContactCollider): they read empty once destroyed.
   using ContactEvent = ContactPairs::Event;
-  /// Syncs moved transforms into the world, steps once, writes poses back and puts the pairs that
-  /// started (in the order of Bullet's manifolds) and then those that ended (in the order they had
-  /// started) into `events`. With `times`, adds where the time went.
+  /// Syncs moved transforms in, steps once, writes poses back. `events` gets the pairs that started
+  /// (manifold order), then those that ended (start order). With `times`, adds where the time went.
   void Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times = nullptr);
   /// One collider of an event's pair (`first`: the one the normal points to), or nullptr once it is
   /// destroyed. Valid for the events of a step while they are delivered (DeliveryScope).
