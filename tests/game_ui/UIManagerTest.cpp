@@ -238,6 +238,34 @@ TEST_F(InterfaceTest, PanelButtonsRaiseNextLevelAndRestart) {
   EXPECT_EQ(purchases->next, 1);
 }
 
+// A level ends once. A stalled fence can win the level while the last launch is still rolling; that
+// launch's failed check then raises a game over, which must not cover the win (and the reverse).
+TEST_F(InterfaceTest, AGameOverAfterTheWinDoesNotCoverTheWinPanel) {
+  Build();
+  Frames(2);
+  hub->WinLevel();
+  Frames(30);
+  hub->GameOver();
+  Frames(40);
+  EXPECT_TRUE(Active(*ui->WinLevelPanel));
+  EXPECT_FALSE(Active(*ui->GameOverPanel)) << "a failed launch after the win shows the game-over panel";
+  Tap(kPanelButton);
+  Frames(3);
+  EXPECT_EQ(purchases->next, 1);
+  EXPECT_EQ(purchases->restart, 0);
+}
+
+TEST_F(InterfaceTest, AWinAfterTheGameOverDoesNotCoverTheGameOverPanel) {
+  Build();
+  Frames(2);
+  hub->GameOver();
+  Frames(40);
+  hub->WinLevel();
+  Frames(30);
+  EXPECT_TRUE(Active(*ui->GameOverPanel));
+  EXPECT_FALSE(Active(*ui->WinLevelPanel)) << "a stall after the game over shows the win panel";
+}
+
 namespace {
 
 /// A store in memory that notes, in order, each key set and each Sync.
