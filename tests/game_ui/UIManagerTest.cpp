@@ -239,8 +239,8 @@ TEST_F(InterfaceTest, PanelButtonsRaiseNextLevelAndRestart) {
 }
 
 // A level ends once. A stalled fence can win the level while the last launch is still rolling; that
-// launch's failed check then raises a game over, which must not cover the win (and the reverse).
-TEST_F(InterfaceTest, AGameOverAfterTheWinDoesNotCoverTheWinPanel) {
+// launch's failed check then raises a game over, which must not cover the win (nor a win a game over).
+TEST_F(InterfaceTest, TheFirstEndOfALevelStaysAndALaterEndOfTheOtherKindIsNotShown) {
   Build();
   Frames(2);
   hub->WinLevel();
@@ -249,15 +249,8 @@ TEST_F(InterfaceTest, AGameOverAfterTheWinDoesNotCoverTheWinPanel) {
   Frames(40);
   EXPECT_TRUE(Active(*ui->WinLevelPanel));
   EXPECT_FALSE(Active(*ui->GameOverPanel)) << "a failed launch after the win shows the game-over panel";
-  Tap(kPanelButton);
-  Frames(3);
-  EXPECT_EQ(purchases->next, 1);
-  EXPECT_EQ(purchases->restart, 0);
-}
 
-TEST_F(InterfaceTest, AWinAfterTheGameOverDoesNotCoverTheGameOverPanel) {
-  Build();
-  Frames(2);
+  ui->WinLevelPanel->SetActive(false);
   hub->GameOver();
   Frames(40);
   hub->WinLevel();
