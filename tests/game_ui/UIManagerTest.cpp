@@ -243,20 +243,26 @@ TEST_F(InterfaceTest, PanelButtonsRaiseNextLevelAndRestart) {
 TEST_F(InterfaceTest, TheFirstEndOfALevelStaysAndALaterEndOfTheOtherKindIsNotShown) {
   Build();
   Frames(2);
-  hub->WinLevel();
-  Frames(30);
-  hub->GameOver();
-  Frames(40);
-  EXPECT_TRUE(Active(*ui->WinLevelPanel));
-  EXPECT_FALSE(Active(*ui->GameOverPanel)) << "a failed launch after the win shows the game-over panel";
-
-  ui->WinLevelPanel->SetActive(false);
-  hub->GameOver();
-  Frames(40);
-  hub->WinLevel();
-  Frames(30);
-  EXPECT_TRUE(Active(*ui->GameOverPanel));
-  EXPECT_FALSE(Active(*ui->WinLevelPanel)) << "a stall after the game over shows the win panel";
+  struct Case {
+    void (EventsManager::*first)();
+    void (EventsManager::*later)();
+    GameObject* stays;
+    GameObject* hidden;
+    const char* what;
+  };
+  for (const Case& c : {Case{&EventsManager::WinLevel, &EventsManager::GameOver, &*ui->WinLevelPanel, &*ui->GameOverPanel,
+                             "a failed launch after the win shows the game-over panel"},
+                        Case{&EventsManager::GameOver, &EventsManager::WinLevel, &*ui->GameOverPanel, &*ui->WinLevelPanel,
+                             "a stall after the game over shows the win panel"}}) {
+    ui->WinLevelPanel->SetActive(false);
+    ui->GameOverPanel->SetActive(false);
+    (hub->*c.first)();
+    Frames(40);
+    (hub->*c.later)();
+    Frames(40);
+    EXPECT_TRUE(Active(*c.stays)) << c.what;
+    EXPECT_FALSE(Active(*c.hidden)) << c.what;
+  }
 }
 
 namespace {
