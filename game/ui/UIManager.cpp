@@ -97,6 +97,11 @@ void UIManager::BallClonerUpdate() {
 
 // --- Panels ---
 
+bool UIManager::Shown(const engine::Ref<GameObject>& panel) {
+  const GameObject* object = panel.Get();
+  return object && object->ActiveSelf();
+}
+
 void UIManager::PopIn(GameObject& panel, float seconds) {
   Trace(panel, "pops in");
   panel.SetActive(true);
@@ -105,6 +110,7 @@ void UIManager::PopIn(GameObject& panel, float seconds) {
 
 void UIManager::ShowWinPanel() {
   GetEngine().GetStore().Sync();  // the level's money survives a power cut
+  if (Shown(GameOverPanel)) return;  // a level ends once: lost first, the game-over panel stays
   SetActive(TouchPadPanel, false, "TouchPadPanel");
   if (GameObject* panel = WinLevelPanel.Get()) PopIn(*panel, 0.3f);
   else _missingSceneData.Warn(*this, "WinLevelPanel is not set; the win panel is not shown");
@@ -112,6 +118,7 @@ void UIManager::ShowWinPanel() {
 
 void UIManager::ShowGameOverPanel() {
   GetEngine().GetStore().Sync();
+  if (Shown(WinLevelPanel)) return;  // won first: a later failed launch does not take the win away
   SetActive(TouchPadPanel, false, "TouchPadPanel");
   if (GameObject* panel = GameOverPanel.Get()) PopIn(*panel, 0.5f);
   else _missingSceneData.Warn(*this, "GameOverPanel is not set; the game-over panel is not shown");

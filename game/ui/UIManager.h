@@ -119,6 +119,7 @@ class UIManager : public engine::Behaviour {
   /// Sets `text` if the scene gave it; logs once otherwise.
   void SetText(const engine::Ref<engine::Text>& text, const std::string& value, const char* field);
   void SetActive(const engine::Ref<engine::GameObject>& object, bool active, const char* field);
+  static bool Shown(const engine::Ref<engine::GameObject>& panel);
   /// Notes a panel change in the event trace, when one is running ("Upgrade Panel opens").
   void Trace(const engine::GameObject& panel, const char* change);
 

@@ -238,6 +238,33 @@ TEST_F(InterfaceTest, PanelButtonsRaiseNextLevelAndRestart) {
   EXPECT_EQ(purchases->next, 1);
 }
 
+// A level ends once. A stalled fence can win the level while the last launch is still rolling; that
+// launch's failed check then raises a game over, which must not cover the win (nor a win a game over).
+TEST_F(InterfaceTest, TheFirstEndOfALevelStaysAndALaterEndOfTheOtherKindIsNotShown) {
+  Build();
+  Frames(2);
+  struct Case {
+    void (EventsManager::*first)();
+    void (EventsManager::*later)();
+    GameObject* stays;
+    GameObject* hidden;
+    const char* what;
+  };
+  for (const Case& c : {Case{&EventsManager::WinLevel, &EventsManager::GameOver, &*ui->WinLevelPanel, &*ui->GameOverPanel,
+                             "a failed launch after the win shows the game-over panel"},
+                        Case{&EventsManager::GameOver, &EventsManager::WinLevel, &*ui->GameOverPanel, &*ui->WinLevelPanel,
+                             "a stall after the game over shows the win panel"}}) {
+    ui->WinLevelPanel->SetActive(false);
+    ui->GameOverPanel->SetActive(false);
+    (hub->*c.first)();
+    Frames(40);
+    (hub->*c.later)();
+    Frames(40);
+    EXPECT_TRUE(Active(*c.stays)) << c.what;
+    EXPECT_FALSE(Active(*c.hidden)) << c.what;
+  }
+}
+
 namespace {
 
 /// A store in memory that notes, in order, each key set and each Sync.
