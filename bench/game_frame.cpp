@@ -21,13 +21,14 @@
 // BM_LoadAndTearDown/<small>/<large>: loading (and the first frame) and tearing down 200 against 2,000
 // balls, and 2,000 against 4,000.
 //
-// BM_GameFrame also times the first game frame after the load on its own (`first_us`).
+// BM_GameFrame also times the first game frame after the load on its own (`first_us`), and the bare
+// world's first step, where every ball is still awake (`first_bare_us`).
 //
 // After the table the program prints `share <case> engine-contacts: <value>` (the engine's own contact
 // collection and delivery, the components' callbacks left out, over the game frame) and `share <case>
 // bullet-step: <value>` (Bullet's step over the game frame) for the bursts, then, as its last lines,
 // `ratio <case> game-vs-bare: <value>` and `ratio <case> game-vs-lean: <value>` (game time over the
-// other side's), `ratio <case> first-frame-vs-steady` and the load ratios; medians when run with
+// other side's), `ratio <case> first-frame-vs-steady`, `ratio <case> first-frame game-vs-bare` and the load ratios; medians when run with
 // --benchmark_repetitions. Run: build/bin/bench_game_frame (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
@@ -198,12 +199,11 @@ void BM_GameFrame(benchmark::State& state) {
   const auto leanFrame = [&] { lean.Frame(dt, camera ? camera->GetTransform().Rotation() : IdentityQuat(), goal); };
   // Three simulated seconds first: long enough for resting bodies to fall asleep where they may. The
   // first game frame after the load is timed on its own.
-  double firstFrame = 0;
+  double firstFrame = 0, firstBare = 0;
   for (int i = 0; i < 150; ++i, ++frame) {
     drive();
-    if (i == 0) firstFrame = Timed(gameFrame);
-    else gameFrame();
-    bareFrame();
+    if (i == 0) firstFrame = Timed(gameFrame), firstBare = Timed(bareFrame);
+    else gameFrame(), bareFrame();
     leanFrame();
   }
   double seconds[3] = {0, 0, 0};  // game, bare, lean
@@ -225,6 +225,7 @@ void BM_GameFrame(benchmark::State& state) {
   state.counters["bare_us"] = seconds[1] / iterations * 1e6;
   state.counters["lean_us"] = seconds[2] / iterations * 1e6;
   state.counters["first_us"] = firstFrame * 1e6;
+  state.counters["first_bare_us"] = firstBare * 1e6;
   state.counters["awake_game"] = awake;
   state.counters["awake_bare"] = bare.Awake();
   state.SetLabel(std::to_string(n) + (rolling ? " balls rolling" : " balls resting"));
@@ -387,6 +388,7 @@ int main(int argc, char** argv) {
     RatioReporter::Add(out, r, name + " game-vs-bare", "game_us", "bare_us");
     RatioReporter::Add(out, r, name + " game-vs-lean", "game_us", "lean_us");
     RatioReporter::Add(out, r, name + " first-frame-vs-steady", "first_us", "game_us");
+    RatioReporter::Add(out, r, name + " first-frame game-vs-bare", "first_us", "first_bare_us");
     RatioReporter::Add(out, r, name + " engine-contacts", "contacts_us", "game_us", 2, "share");
     RatioReporter::Add(out, r, name + " bullet-step", "bullet_us", "game_us", 2, "share");
   });

@@ -41,16 +41,19 @@ struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
   }
 
   SphereProbe(Vec3 centre, float radius, LayerMask mask, bool triggers, bool firstOnly)
-      : shape(std::max(radius, kMinRadius)), mask(mask), triggers(triggers), firstOnly(firstOnly) {
+      : shape(std::max(radius, kMinRadius)), centre(centre), probeRadius(std::max(radius, kMinRadius)), mask(mask),
+        triggers(triggers), firstOnly(firstOnly) {
     sphere.setCollisionShape(&shape);
     sphere.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(centre)));
   }
   btSphereShape shape;
   btCollisionObject sphere;
+  Vec3 centre;
+  float probeRadius;
   LayerMask mask;
   bool triggers;
   bool firstOnly;
-  std::vector<Collider*> found;
+  mutable std::vector<Collider*> found;  // needsCollision adds the colliders it answers for
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     if ((firstOnly && !found.empty()) || !MayTouch(proxy)) return false;
     // A candidate made of one collider that the filter turns away needs no exact test.
@@ -58,7 +61,17 @@ struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
     const bool single = user_index::Kind(*object) == user_index::kColliderTag ||
                         (user_index::Kind(*object) == user_index::kBodyTag &&
                          static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
-    return !single || Accepts(Resolve(object, 0), mask, triggers);
+    if (!single) return true;
+    Collider* c = Resolve(object, 0);
+    if (!Accepts(c, mask, triggers)) return false;
+    // A collider that is an object of its own, of a common shape, answers from its geometry as the
+    // narrowphase would, in the same place of the walk; others go on to the narrowphase.
+    if (user_index::Kind(*object) == user_index::kColliderTag)
+      if (std::optional<bool> touches = SphereOverlapsShape(*object, centre, probeRadius)) {
+        if (*touches && std::find(found.begin(), found.end(), c) == found.end()) found.push_back(c);
+        return false;
+      }
+    return true;
   }
   btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                            const btCollisionObjectWrapper* w1, int, int index1) override {

@@ -419,6 +419,10 @@ TEST_F(Physics3DTest, RaysAndOverlapsHonourLayersAndTriggers) {
 
   EXPECT_TRUE(physics.CheckSphere(Vec3(0, 0, 4), 0.51f, LayerMask{1 << 3}));
   EXPECT_FALSE(physics.CheckSphere(Vec3(0, 0, 4), 0.49f, LayerMask{1 << 3}));  // near, not touching
+  // Beside an edge the bounds overlap while the shapes do not: the box's geometry decides.
+  EXPECT_FALSE(physics.CheckSphere(Vec3(0.8f, 0.8f, 5), 0.35f, LayerMask{1 << 3}));
+  EXPECT_TRUE(physics.OverlapSphere(Vec3(0.8f, 0.8f, 5), 0.35f, LayerMask{1 << 3}).empty());
+  EXPECT_TRUE(physics.CheckSphere(Vec3(0.8f, 0.8f, 5), 0.45f, LayerMask{1 << 3}));
   EXPECT_FALSE(physics.CheckSphere(Vec3(0, 0, 4), 0.51f, LayerMask{1 << 0}));
   auto all = physics.OverlapSphere(Vec3(0, 0, 4), 7, kAllLayers, true);
   EXPECT_EQ(all.size(), 3u);
