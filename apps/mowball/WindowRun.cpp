@@ -36,7 +36,9 @@ constexpr int kMaxFramesPerDrawing = 4;
 // Wall time beyond this much backlog is dropped (a stall, a suspended process).
 constexpr double kMaxBacklogSeconds = 0.25;
 
-std::string FontPath() {
+}  // namespace
+
+std::string WindowFontPath() {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -46,6 +48,8 @@ std::string FontPath() {
   }
   return MOWBALL_FONT_FILE;
 }
+
+namespace {
 
 struct SdlWindow {
   SDL_Window* window = nullptr;
@@ -142,7 +146,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
   // Vsync for play; a run of fixed length (tests, screenshots) need not wait for the display.
   SDL_GL_SetSwapInterval(options.framesGiven ? 0 : 1);
 
-  render_gl::Renderer renderer(FindAssetFolder(), FontPath());
+  render_gl::Renderer renderer(FindAssetFolder(), WindowFontPath());
   auto engine = CreateGameEngine(options, out);
   std::string storePath = options.storePath.empty() ? DefaultStorePath() : options.storePath;
   engine->SetStore(OpenFileStore(storePath));
