@@ -20,9 +20,10 @@ cat "$work/table.txt"
 [[ $(grep -c '^course2,' "$work/out/plays.csv") -eq 4 ]] || fail "plays.csv should hold four plays"
 awk -F, 'NR > 1 { s = $4 + $5 + $6; if (s < 0.99 || s > 1.01 || $3 != 2) bad = 1 } END { exit bad }' "$work/out/report.csv" \
   || fail "every row's shares should add up to one over two plays"
-# a share is the plays of that outcome over the plays
+# a share is the plays of that outcome over the plays; a mean, over the plays
 for skill in 0.0 1.0; do
-  want=$(awk -F, -v k=$skill '$1 == "course2" && $2 == k { n[$4]++ } END { printf "%.1f,%.1f,%.1f", n["final"] / 2, n["stall"] / 2, (n["lost"] + n["unfinished"]) / 2 }' "$work/out/plays.csv")
+  want=$(awk -F, -v k=$skill '$1 == "course2" && $2 == k { n[$4]++; l += $5; c += $6 }
+    END { printf "%.1f,%.1f,%.1f,%.1f,%.1f", n["final"] / 2, n["stall"] / 2, (n["lost"] + n["unfinished"]) / 2, l / 2, c / 2 }' "$work/out/plays.csv")
   grep -q "^course2,$skill,2,$want," "$work/out/report.csv" || fail "course2 at skill $skill: shares should be $want"
 done
 cmp -s "$work/out/course2.csv" <(head -1 "$work/out/report.csv"; grep '^course2,' "$work/out/report.csv") \
