@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include "GameSetup.h"
 #include "HeadlessRun.h"
 #include "InputRecorder.h"
+#include "LiveReload.h"
 #include "ScreenMapping.h"
 #include "WindowInput.h"
 #include "engine/data/BuildList.h"
@@ -169,6 +171,8 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
     } else {
       engine->GetScenes().SetBuildList(LoadBuildList(BuildListPath(options)));
     }
+    std::optional<LiveReload> reload;
+    if (options.watch) reload.emplace(*engine, options, out);
 
     using Clock = std::chrono::steady_clock;
     const double frameTime = options.frameTime;
@@ -197,6 +201,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       while (backlog >= frameTime && stepped < kMaxFramesPerDrawing && !finished) {
         applyScreen();
         engine->Step(float(frameTime));
+        if (reload) reload->AfterFrame();
         backlog -= frameTime;
         ++stepped;
         finished = options.framesGiven && engine->GetTime().FrameCount() >= options.frames;
@@ -209,7 +214,9 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       out.flush();  // trace lines appear as the game plays, not when the window closes
       int fw = 0, fh = 0;
       SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
-      renderer.SetNotice(StoreNotice(engine->GetStore()));
+      std::string notice = StoreNotice(engine->GetStore());
+      if (reload && !reload->Notice().empty()) notice = reload->Notice() + (notice.empty() ? "" : "\n" + notice);
+      renderer.SetNotice(notice);
       renderer.Render(*engine, fw, fh);
       if (options.framesGiven) {
         glFinish();  // a fixed-length run reports what stepping and drawing a frame costs

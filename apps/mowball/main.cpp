@@ -27,6 +27,7 @@ int Run(const mowball::Options& options) {
 #endif
   bool wantsWindowOutput = !options.screenshotPath.empty() || !options.recordPath.empty();
   if (options.headless || options.check) {
+    if (options.watch) throw mowball::UsageError("--watch reloads a scene in a window, not --headless or --check");
     if (wantsWindowOutput) throw mowball::UsageError("--screenshot and --record need a window, not --headless");
     return mowball::RunHeadless(options, std::cout, std::cerr);
   }
