@@ -10,7 +10,8 @@
 #                                     the component registry and field values, routines
 #   4. runtime                        the engine: frame loop, time, systems, the routine scheduler
 #   5. data, tween                    scene and template files (the only JSON reader); tweens
-#   6. physics3d, physics2d, render   the physics systems; cameras, renderers and render data
+#   6. physics3d, physics2d, render,  the physics systems; cameras, renderers and render data;
+#      audio                          clips, the mixer, sound sources and the listener (SDL2's audio)
 #   7. ui                             the interface components and their systems
 #   8. modules                        engine/EngineModules: installs every module into an engine
 
@@ -50,6 +51,8 @@ mowball_engine_layer(physics3d mowball_runtime ${BULLET_LIBRARIES})
 target_include_directories(mowball_physics3d SYSTEM PUBLIC ${BULLET_INCLUDE_DIRS})
 mowball_engine_layer(physics2d mowball_runtime box2d::box2d)
 mowball_engine_layer(render mowball_runtime)
+mowball_engine_layer(audio mowball_runtime)
+target_link_libraries(mowball_audio PRIVATE SDL2::SDL2)
 
 mowball_engine_layer(ui mowball_render mowball_input mowball_runtime)
 
@@ -59,8 +62,8 @@ file(MAKE_DIRECTORY ${modules_tree}/engine)
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/engine/EngineModules.h ${modules_tree}/engine/EngineModules.h SYMBOLIC)
 add_library(mowball_modules STATIC ${CMAKE_SOURCE_DIR}/engine/EngineModules.cpp)
 target_include_directories(mowball_modules PUBLIC ${modules_tree})
-target_link_libraries(mowball_modules PUBLIC mowball_physics3d mowball_physics2d mowball_render mowball_tween
-                      mowball_ui mowball_data)
+target_link_libraries(mowball_modules PUBLIC mowball_physics3d mowball_physics2d mowball_render mowball_audio
+                      mowball_tween mowball_ui mowball_data)
 
 # The whole engine, for the game, the tools and the tests.
 add_library(mowball_engine INTERFACE)

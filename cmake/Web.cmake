@@ -13,6 +13,8 @@ if(MOWBALL_BUILD_WINDOW)
   list(APPEND web_link
        -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0 -lidbfs.js
        -sEXPORTED_RUNTIME_METHODS=[callMain,FS] -sINVOKE_RUN=0
+       # SDL's audio for the web calls these from its JavaScript (a file: their names start with a $).
+       -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-audio-library-funcs.json
        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
        "SHELL:--preload-file ${MOWBALL_BIN_DIR}/assets/fonts/DejaVuSans.ttf@/assets/fonts/DejaVuSans.ttf"
        "SHELL:--exclude-file *.blend")

@@ -1,5 +1,6 @@
 #include "engine/EngineModules.h"
 
+#include "engine/audio/AudioModule.h"
 #include "engine/data/SceneFilesModule.h"
 #include "engine/physics2d/Physics2DModule.h"
 #include "engine/physics3d/Physics3DModule.h"
@@ -17,6 +18,7 @@ void InstallEngineModules(Engine& engine) {
   InstallTween(engine);
   InstallInterface(engine);
   InstallRender(engine);
+  InstallAudio(engine);
   InstallSceneFiles(engine);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// Installs the engine's standard modules (physics, interface, render data, tweens) into an engine:
+// Installs the engine's standard modules (physics, interface, render data, sound, tweens) into an engine:
 // their systems join the frame loop and their components are registered for scene files and copies.
 #include <memory>
 

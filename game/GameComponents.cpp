@@ -1,6 +1,8 @@
 #include "game/GameComponents.h"
 
 #include "engine/scene/ComponentRegistry.h"
+#include "game/audio/ContactSound.h"
+#include "game/audio/SoundBoard.h"
 #include "game/ball/BallLaunchController.h"
 #include "game/ball/BladeSpinController.h"
 #include "game/ball/TouchPad.h"
@@ -45,6 +47,8 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   UIManager::Register(registry);
   MoneyExplosion::Register(registry);
   ScaleTweenAnim::Register(registry);
+  SoundBoard::Register(registry);
+  ContactSound::Register(registry);
   RegisterInputWidgets(registry);
   RegisterDemoComponents(registry);
 }

@@ -15,8 +15,11 @@
 #include "GameSetup.h"
 #include "HeadlessRun.h"
 #include "ScreenMapping.h"
+#include "Sound.h"
 #include "SyncedStore.h"
 #include "WindowInput.h"
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
 #include "engine/data/BuildList.h"
 #include "engine/data/SceneFile.h"
@@ -191,6 +194,8 @@ int StartWebPage(const Options& options, std::ostream& out, std::ostream& err) {
 
   g.renderer = std::make_unique<render_gl::Renderer>(kAssets, kFont);
   g.engine = CreateGameEngine(options, out);
+  UseSoundFolder(*g.engine, kAssets);
+  StartSound(*g.engine, SdlAudioOutput::Mode::Live, err);
   auto store = std::make_unique<SyncedStore>(OpenPageStore(options));
   g.store = store.get();
   g.engine->SetStore(std::move(store));
@@ -242,3 +247,14 @@ int RunWebPage(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace mowball
+
+// index.html calls this at the first touch, click or key, as it asks the browser to start the page's
+// sound: the sound mixed while the page could not play it (waiting in the device's queue) is dropped,
+// and everything mixed from this frame on is heard once the browser plays.
+extern "C" EMSCRIPTEN_KEEPALIVE void mowball_unlock_sound() {
+  if (!mowball::theGame || !mowball::theGame->engine) return;
+  engine::Engine& engine = *mowball::theGame->engine;
+  if (auto* audio = engine.GetSystem<engine::AudioSystem>(); audio && audio->Output()) audio->Output()->DropPending();
+  *mowball::theGame->out << "mowball: sound unlocked at frame " << engine.GetTime().FrameCount() << "\n";
+  mowball::theGame->out->flush();
+}

@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/core/Log.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Button.h"
@@ -14,6 +15,7 @@
 #include "game/course/BallIdentifier.h"
 #include "game/course/Fence.h"
 #include "game/flow/ProgressKeys.h"
+#include "game/flow/Splash.h"
 #include "game/ui/UIManager.h"
 #include "LookAhead.h"
 
@@ -30,7 +32,7 @@ const engine::Vec2 kDragStart{540, 700};             // mid-screen, below the pa
 constexpr float kScreenWidth = 1080;
 constexpr float kLookAheadSeconds = 25;                // a candidate's play is cut off here
 constexpr float kStallWatchSeconds = 3.5f;             // after the next ball is ready: long enough for a stall
-constexpr float kStuckSeconds = 45;                    // no launch and no ending this long: give up
+constexpr float kStuckSeconds = 45;                    // no course event and no launch ended this long: give up
 constexpr float kPanelSettleSeconds = 1;               // a panel's pop-in has finished
 constexpr int kAttemptsPerCourse = 3;
 
@@ -100,10 +102,8 @@ bool Autoplay::AfterFrame() {
     if (frame - run.panelShownAt > seconds(kStuckSeconds)) _done = true;  // a button that never answers
     return !_done;
   }
-  if (frame - run.lastProgress > seconds(kStuckSeconds)) {
-    run.outcome = Outcome::Unfinished;
-    run.endFrame = frame;
-    EndRun(false);
+  if (frame - run.lastAdvance > seconds(kStuckSeconds)) {
+    EndUnfinished();
     return false;
   }
   // The launched ball needs a moment to leave before "ready" can mean the next ball.
@@ -123,12 +123,12 @@ bool Autoplay::AfterFrame() {
 }
 
 void Autoplay::ReadEvents() {
-  const auto& events = _log.Events();
-  for (; _read < events.size(); ++_read) {
-    const TracedEvent& e = events[_read];
+  for (const TracedEvent& e : _log.Take()) {
     if (e.name == "OnNextLevel" || e.name == "OnRestartLevel") _sceneChangePending = true;
     if (!_run) continue;
     CourseRun& run = *_run;
+    // A launch that ends, or a cloner that fires, shows the course is still being played.
+    if (e.name == "OnCheckAfterShoot" || e.name == "OnClonerBallHit") run.lastAdvance = e.frame;
     const auto end = [&](Outcome o) {
       if (run.outcome == Outcome::None) run.outcome = o;
     };
@@ -138,21 +138,33 @@ void Autoplay::ReadEvents() {
     else if (e.name == "OnGameOver") end(Outcome::GameOver);
     else if (e.name == "OnFinalRamp") run.inputClosed = true;
     else continue;
-    run.lastProgress = e.frame;
+    run.lastProgress = run.lastAdvance = e.frame;
   }
 }
 
 void Autoplay::StartRunIfCourse() {
-  if (!Interface(_engine)) return;  // the boot scene, or a scene still loading
+  // Every scene but the boot scene is a course, one without the interface too: the autoplay gives up
+  // on it as on any course where nothing moves on.
+  if (!_engine.FindAll<game::Splash>().empty()) return;
   engine::Scene& scene = _engine.GetScenes().ActiveScene();
   CourseRun run;
   run.name = scene.Name();
   run.buildIndex = scene.BuildIndex();
-  run.startFrame = run.lastProgress = Frame();
+  run.startFrame = run.lastProgress = run.lastAdvance = Frame();
   run.startMoney = _store.GetFloat(game::ProgressKeys::playerMoney, game::ProgressDefaults::playerMoney);
   _attemptsOfCourse = (_courses > 0 && _lastBuildIndex == run.buildIndex) ? _attemptsOfCourse + 1 : 1;
   _lastBuildIndex = run.buildIndex;
   _run = run;
+}
+
+void Autoplay::EndUnfinished() {
+  _run->outcome = Outcome::Unfinished;
+  _run->endFrame = Frame();
+  EndRun(false);
+}
+
+void Autoplay::GiveUp() {
+  if (_run && _run->outcome == Outcome::None) EndUnfinished();
 }
 
 void Autoplay::EndRun(bool campaignContinues) {
@@ -237,11 +249,13 @@ void Autoplay::QueueDrag(float degrees) {
 }
 
 double Autoplay::ScoreCandidate(float degrees) {
-  // This runs in a copy of the process: it may play on, and it leaves the player's store alone.
+  // This runs in a copy of the process: it may play on, and it leaves the player's store and terminal
+  // alone.
   _store.SwitchToMemoryCopy();
   _log.Silence();
+  engine::Log::SetEchoToStderr(false);
+  _log.Take();
   QueueDrag(degrees);
-  std::size_t read = _log.Events().size();
   const long start = Frame();
   const long cap = long(kLookAheadSeconds / _frameTime);
   long readyAt = -1;
@@ -249,9 +263,8 @@ double Autoplay::ScoreCandidate(float degrees) {
   bool finalFence = false, stall = false, gameOver = false;
   while (Frame() - start < cap) {
     _engine.Step(_frameTime);
-    const auto& events = _log.Events();
-    for (; read < events.size(); ++read) {
-      const std::string& name = events[read].name;
+    for (const TracedEvent& event : _log.Take()) {
+      const std::string& name = event.name;
       if (name == "OnClonerBallHit") ++cloners;
       else if (name == "OnFenceBreak") ++fences;
       else if (name == "OnUpdateGoal") ++goals;

@@ -25,6 +25,8 @@ class Autoplay {
            unsigned long seed, float frameTime, std::ostream& out);
   /// Looks at the game after a frame and queues the next gesture; false once the campaign is over.
   bool AfterFrame();
+  /// Ends the course being played as unfinished, with its line (the frame cap was reached).
+  void GiveUp();
   /// Prints the total line (call once at the end).
   void PrintTotal();
   /// True when every course played was won.
@@ -44,11 +46,13 @@ class Autoplay {
     long launchedAt = -1000000;  // frame of the last launch's release
     long readySince = -1;        // first frame a ball was ready to launch
     long panelShownAt = -1;      // the ending panel popped in
-    long lastProgress = 0;       // frame of the last launch or course event, to notice a stuck run
+    long lastProgress = 0;       // frame of the last launch or course event: the pause before aiming
+    long lastAdvance = 0;        // frame of the last course event or launch that came to its end
   };
 
   void ReadEvents();
   void StartRunIfCourse();
+  void EndUnfinished();
   void EndRun(bool campaignContinues);
   bool BallReady() const;
   void Launch();
@@ -65,7 +69,6 @@ class Autoplay {
   float _frameTime;
   std::ostream& _out;
   std::mt19937 _rng;
-  std::size_t _read = 0;
   std::optional<CourseRun> _run;
   bool _sceneChangePending = false;
   bool _done = false;

@@ -18,6 +18,7 @@
 #include "AssetFolder.h"
 #include "Autoplay.h"
 #include "BuiltInInput.h"
+#include "Sound.h"
 
 namespace mowball {
 namespace {
@@ -44,6 +45,11 @@ std::unique_ptr<Engine> CreateGameEngine(const Options& options, std::ostream& o
   game::RegisterGameComponents(engine->GetRegistry());
   prediction::InstallPrediction(*engine);
   engine->GetRandom().Seed(options.seed);
+  try {
+    UseSoundFolder(*engine, FindAssetFolder());
+  } catch (const std::runtime_error&) {
+    // No assets folder beside the executable (the web page packs its own): the caller names one.
+  }
   for (auto& what : options.trace)
     if (what == "events")
       engine->AddSystem(std::make_unique<game::EventTrace>(
@@ -95,13 +101,17 @@ int RunAutoplay(const Options& options, std::ostream& out, std::ostream& err) {
   auto pointer = std::make_unique<PointerScript>();
   PointerScript& pointerRef = *pointer;
   engine->SetInputSource(std::move(pointer));
+  StartSound(*engine, SdlAudioOutput::Mode::Recorded, err);
   Autoplay player(*engine, pointerRef, log, storeRef, options.autoplaySkill, options.seed, options.frameTime, out);
   try {
     SetBuild(*engine, options);
-    while (true) {
+    // --frames caps the campaign: the course being played when it is reached ends unfinished.
+    bool over = false;
+    for (long frame = 0; !over && (!options.framesGiven || frame < options.frames); ++frame) {
       engine->Step(options.frameTime);
-      if (!player.AfterFrame()) break;
+      over = !player.AfterFrame();
     }
+    if (!over) player.GiveUp();
   } catch (const SceneLoadException& e) {
     PrintLoadErrors(e, err);
     return 1;
@@ -117,6 +127,7 @@ int RunHeadless(const Options& options, std::ostream& out, std::ostream& err) {
   std::string storePath = options.storePath.empty() ? DefaultStorePath() : options.storePath;
   engine->SetStore(OpenFileStore(storePath));
   engine->SetInputSource(LoadInput(options));
+  StartSound(*engine, SdlAudioOutput::Mode::Recorded, err);
   try {
     SetBuild(*engine, options);
     for (long i = 0; i < options.frames; ++i) engine->Step(options.frameTime);

@@ -127,7 +127,8 @@ std::string UsageText() {
          "                      with problems keeps the scene playing and shows them\n"
          "  --map FILE --out P  draw the scene FILE from above with its pieces labelled, as the PNG P\n"
          "  --autoplay          headless: a built-in player plays every course of the build (or the --scene\n"
-         "                      file), pressing the panels' buttons, and prints one line per course\n"
+         "                      file), pressing the panels' buttons, and prints one line per course;\n"
+         "                      with --frames N it stops after N frames (the course in play: unfinished)\n"
          "  --autoplay-skill K  the autoplay's skill from 0 (aims at random) to 1 (its best aim; default)\n"
          "  --help              this text\n";
 }

@@ -18,6 +18,7 @@
 #include "InputRecorder.h"
 #include "LiveReload.h"
 #include "ScreenMapping.h"
+#include "Sound.h"
 #include "WindowInput.h"
 #include "engine/data/BuildList.h"
 #include "engine/data/SceneFile.h"
@@ -154,6 +155,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
   engine->SetStore(OpenFileStore(storePath));
   WindowInput* live = nullptr;
   engine->SetInputSource(MakeInput(options, live));
+  StartSound(*engine, SdlAudioOutput::Mode::Live, err);
 
   int w = 0, h = 0;
   SDL_GetWindowSize(sdl.window, &w, &h);

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/data/AssetPath.h"
 #include "engine/data/JsonDocument.h"
 #include "engine/data/SceneBuilder.h"
 #include "engine/data/SceneFile.h"
@@ -38,7 +39,12 @@ std::vector<std::string> ReadList(const std::string& buildJsonPath, std::string&
       continue;
     }
     std::string path = scenes[i].get<std::string>();
-    std::string sceneAbs = detail::ResolveAssetPath(path, root);
+    std::optional<std::string> inside = detail::InsideAssetRoot(path, root);
+    if (!inside) {
+      errors.push_back({display, line, "", "", "", detail::OutsideAssetRootMessage("scene file", path)});
+      continue;
+    }
+    const std::string& sceneAbs = *inside;
     if (!fs::is_regular_file(sceneAbs)) {
       errors.push_back({display, line, "", "", "", "scene file '" + path + "' not found"});
       continue;

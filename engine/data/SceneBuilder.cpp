@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/data/AssetPath.h"
 #include "engine/data/JsonDocument.h"
 #include "engine/data/JsonFieldValue.h"
 #include "engine/data/SceneExpander.h"
@@ -158,6 +159,7 @@ class Builder final : public FieldLoadContext {
         _scope = value.scope;
         try {
           field->load(c, ToFieldValue(*value.value), *this);
+          if (field->assetFile) CheckAssetFile(*value.value);
           CheckOperations(*value.value, "", d, cd, name, value);
         } catch (const FieldError& e) {
           _report->Add(value.where, d.path, cd.type, name, e.what());
@@ -361,6 +363,13 @@ class Builder final : public FieldLoadContext {
     for (auto it = v.begin(); it != v.end(); ++it) CheckOperations(it.value(), at + it.key() + ": ", d, cd, field, fv);
   }
 
+  // A field naming a file of the assets (a texture): a path inside the asset root, or empty for none.
+  void CheckAssetFile(const Json& value) const {
+    if (!value.is_string()) return;
+    const std::string& file = value.get_ref<const std::string&>();
+    if (!file.empty() && !InsideAssetRoot(file, _request.assetRoot)) throw FieldError(OutsideAssetRootMessage("file", file));
+  }
+
   static std::string Describe(const Json& v) { return v.is_object() ? "an object without \"ref\"" : v.type_name(); }
 
   static std::string RefId(const Json& value) {
@@ -378,7 +387,9 @@ class Builder final : public FieldLoadContext {
   GameObject* Template(const Json& path) {
     if (!path.is_string()) throw FieldError("template: expected the path of a template file");
     std::string file = path.get<std::string>();
-    std::string abs = ResolveAssetPath(file, _request.assetRoot);
+    std::optional<std::string> inside = InsideAssetRoot(file, _request.assetRoot);
+    if (!inside) throw FieldError(OutsideAssetRootMessage("template file", file));
+    const std::string& abs = *inside;
     if (!fs::is_regular_file(abs)) throw FieldError("template file " + Quoted(file) + " not found");
     if (_failedTemplates.count(abs)) throw AlreadyReported{};
     std::vector<SceneLoadError> errors;

@@ -7,6 +7,7 @@
 #include <set>
 #include <unordered_map>
 
+#include "engine/data/AssetPath.h"
 #include "engine/data/SceneBuilder.h"
 
 namespace engine::detail {
@@ -265,6 +266,11 @@ class Expander {
     const std::string& file = j["instance"].get_ref<const std::string&>();
     const TemplatePath& found = FindTemplate(file);
     const std::string& abs = found.abs;
+    if (!found.inside) {
+      _report.Add(iw, path, "", "", "instance: " + OutsideAssetRootMessage("template file", file));
+      _failedIds.emplace(fullId);
+      return std::nullopt;
+    }
     if (!found.exists) {
       _report.Add(iw, path, "", "", "template file " + Quoted(file) + " not found");
       _failedIds.emplace(fullId);
@@ -374,6 +380,7 @@ class Expander {
 
   struct TemplatePath {
     std::string abs;
+    bool inside = false;  // inside the asset root (nothing else is looked at)
     bool exists = false;
   };
   // Instances name their template as written; each name is resolved and looked for once per build.
@@ -381,8 +388,11 @@ class Expander {
     auto it = _templatePaths.find(file);
     if (it != _templatePaths.end()) return it->second;
     TemplatePath found;
-    found.abs = ResolveAssetPath(file, _docs.AssetRoot());
-    found.exists = fs::is_regular_file(found.abs);
+    if (std::optional<std::string> inside = InsideAssetRoot(file, _docs.AssetRoot())) {
+      found.abs = *inside;
+      found.inside = true;
+      found.exists = fs::is_regular_file(found.abs);
+    }
     return _templatePaths.emplace(file, std::move(found)).first->second;
   }
 

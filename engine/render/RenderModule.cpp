@@ -24,7 +24,7 @@ void Register(ComponentRegistry& registry) {
       .Field("backgroundColor", &Camera::backgroundColor);
   registry.Add<MeshRenderer>("MeshRenderer").Field("primitive", &MeshRenderer::primitive).Field("color", &MeshRenderer::color)
       .Field("points", &MeshRenderer::points)
-      .Field("texture", &MeshRenderer::texture);
+      .Field("texture", &MeshRenderer::texture, FieldFlags::AssetFile);
   registry.Add<LineRenderer>("LineRenderer")
       .Field("positions", &LineRenderer::positions)
       .Field("useWorldSpace", &LineRenderer::useWorldSpace)

@@ -21,7 +21,9 @@
 
 namespace engine {
 
-enum class FieldFlags { None = 0, Required = 1 };
+/// Required: the scene data must fill the field. AssetFile: a string naming a file of the assets (a
+/// texture), which must lie inside the build's asset root.
+enum class FieldFlags { None = 0, Required = 1, AssetFile = 2 };
 
 /// What a component's scene-data check (run by `mowball --check`) may ask about the file being checked
 /// and how it reports. Checks look at the layout a component needs beyond its fields: a child at an
@@ -49,6 +51,8 @@ struct FieldInfo {
   std::string name;
   std::string typeName;
   bool required = false;
+  /// Whether the field names a file of the assets (FieldFlags::AssetFile).
+  bool assetFile = false;
   /// Whether the field is a reference (object or component), possibly inside an array.
   bool isReference = false;
   std::function<void(const Component& src, Component& dst, const RemapTable&)> copy;
@@ -83,6 +87,7 @@ class ComponentTypeBuilder {
     f.name = std::move(name);
     f.typeName = Codec::TypeName();
     f.required = flags == FieldFlags::Required;
+    f.assetFile = flags == FieldFlags::AssetFile;
     f.isReference = IsReferenceType<V>();
     f.copy = [member](const Component& src, Component& dst, const RemapTable& table) {
       auto& d = static_cast<T&>(dst).*member;

@@ -4,6 +4,7 @@
 
 #include "engine/runtime/Engine.h"
 #include "engine/ui/ButtonClickListener.h"
+#include "engine/ui/InterfaceSystem.h"
 
 namespace engine {
 
@@ -15,10 +16,16 @@ void Button::Click() {
     if (!target) continue;
     ComponentRegistry& registry = GetEngine().GetRegistry();
     const ComponentType* type = registry.Find(*target);
-    if (type && type->operations.count(bindings[i].operation))
+    if (type && type->operations.count(bindings[i].operation)) {
       for (const auto& system : GetEngine().Systems())
         if (auto* listener = dynamic_cast<ButtonClickListener*>(system.get()))
           listener->OnButtonClick(*this, *target, type->name, bindings[i].operation);
+      if (auto* ui = GetEngine().GetSystem<InterfaceSystem>()) {
+        // A copy: a listener may remove itself (its scene ends) while hearing the click.
+        const std::vector<ButtonClickListener*> listeners = ui->ClickListeners();
+        for (ButtonClickListener* listener : listeners) listener->OnButtonClick(*this, *target, type->name, bindings[i].operation);
+      }
+    }
     if (!registry.Invoke(*target, bindings[i].operation)) {
       throw std::runtime_error("Button '" + GetGameObject().Name() + "', onClick[" + std::to_string(i) + "]: component " +
                                (type ? "'" + type->name + "'" : std::string("(unregistered type)")) + " on '" +

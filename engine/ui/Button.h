@@ -24,8 +24,8 @@ class Button : public Behaviour, public PointerHandler {
   /// A button that is not interactable still catches presses but neither selects nor clicks.
   bool interactable = true;
 
-  /// Calls every bound operation in order, telling the engine's ButtonClickListener systems before each
-  /// call. Bindings whose target is gone are skipped; a target without the named operation throws
+  /// Calls every bound operation in order, telling the engine's ButtonClickListener systems and the
+  /// interface's click listeners before each call. Bindings whose target is gone are skipped; a target without the named operation throws
   /// std::runtime_error naming the button, the target and the operation.
   void Click();
 

@@ -42,7 +42,7 @@ void Register(ComponentRegistry& registry) {
       .Field("fontSize", &Text::fontSize)
       .Field("alignment", &Text::alignment)
       .Field("raycastTarget", &Text::raycastTarget);
-  registry.Add<Image>("Image").Field("color", &Image::color).Field("sprite", &Image::sprite).Field("raycastTarget", &Image::raycastTarget);
+  registry.Add<Image>("Image").Field("color", &Image::color).Field("sprite", &Image::sprite, FieldFlags::AssetFile).Field("raycastTarget", &Image::raycastTarget);
   registry.Add<Button>("Button").Field("onClick", &Button::onClick).Field("interactable", &Button::interactable).Operation("Click", &Button::Click);
   registry.Add<EventSystem>("EventSystem");
 }

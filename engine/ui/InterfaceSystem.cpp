@@ -1,5 +1,7 @@
 #include "engine/ui/InterfaceSystem.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -16,6 +18,11 @@ void InterfaceSystem::UpdateLayout() {
 void InterfaceSystem::OnBeforeFrameSteps() {
   UpdateLayout();
   if (EventSystem* events = EventSystem::Current(_engine)) events->ProcessPointers(_engine.GetInput());
+}
+
+void InterfaceSystem::RemoveClickListener(ButtonClickListener& listener) {
+  auto it = std::find(_clickListeners.begin(), _clickListeners.end(), &listener);
+  if (it != _clickListeners.end()) _clickListeners.erase(it);
 }
 
 }  // namespace engine

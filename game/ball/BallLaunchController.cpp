@@ -28,6 +28,7 @@ void BallLaunchController::OnEnable() { Subscriptions::Subscribe(*this); }
 void BallLaunchController::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void BallLaunchController::OnFirstFrame() {
+  _restPosition = GetTransform().Position();
   if (!isClosestBall) StartRoutine(PauseParticle());
 }
 
@@ -44,6 +45,7 @@ void BallLaunchController::OnAfterAllUpdates() {
   }
 
   if (engine::Rigidbody* body = Body()) {
+    PutBackIfFallen(*body);
     const float speed = glm::length(body->Velocity());
     if (speed <= stopVelocity && speed != 0) {
       Stop();
@@ -91,8 +93,17 @@ void BallLaunchController::Stop() {
   if (engine::Rigidbody* body = Body()) {
     body->SetVelocity(engine::Vec3(0));
     body->SetAngularVelocity(engine::Vec3(0));
+    _restPosition = body->Position();
   }
   _isIdle = true;
+}
+
+// A ball off the edge would fall for ever, and the camera with it: while the ball can still be played
+// it is put back where it last rested, at rest, and its launch ends there like any other.
+void BallLaunchController::PutBackIfFallen(engine::Rigidbody& body) {
+  if (_gameOver || !_cantShoot || body.Position().y >= _restPosition.y - kFallOffDepth) return;
+  body.SetPosition(_restPosition);
+  Stop();
 }
 
 void BallLaunchController::PlayParticle() {

@@ -46,8 +46,10 @@ class BallLaunchController : public engine::Behaviour {
   /// the ball, so the ball moves toward the tip) and marks the launch pending. A launch that adds no
   /// velocity only switches the touch pad off: the ball stays idle and can be aimed again.
   void Shoot(engine::Vec3 worldPoint);
-  /// Zeroes the body's velocity and angular velocity and marks the ball idle.
+  /// Zeroes the body's velocity and angular velocity, marks the ball idle and remembers where it rests.
   void Stop();
+  /// How far below where it last rested a ball counts as fallen off the course.
+  static constexpr float kFallOffDepth = 25;
   /// Activates the trail's object and plays it.
   void PlayParticle();
 
@@ -72,6 +74,7 @@ class BallLaunchController : public engine::Behaviour {
   engine::Routine StopAfterRamp();
   engine::Routine PauseParticle();
   engine::Rigidbody* Body();
+  void PutBackIfFallen(engine::Rigidbody& body);
 
   engine::Ref<engine::Rigidbody> _ballRigidbody;
   engine::Vec3 _shootPoint{0};
@@ -81,6 +84,7 @@ class BallLaunchController : public engine::Behaviour {
   int _numberOfCalls = 0;
   bool _cantShoot = true;
   int _orientation = 0;
+  engine::Vec3 _restPosition{0};  // where the ball last rested (or started)
 
   LogOnce _missingBody;
   LogOnce _missingTrail;

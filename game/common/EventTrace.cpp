@@ -20,3 +20,11 @@ void EventTrace::OnButtonClick(const engine::Button& button, const engine::Compo
 }
 
 }  // namespace game
+
+namespace game {
+
+void EventTrace::OnSoundStart(engine::Engine& engine, std::string_view clip) {
+  Write(engine.GetTime().FrameCount(), "sound", std::string(clip));
+}
+
+}  // namespace game

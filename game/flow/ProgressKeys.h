@@ -19,6 +19,8 @@ struct ProgressKeys {
   static constexpr std::string_view cloneDelta = "cloneDelta";
   static constexpr std::string_view tutorial = "tutorial";
   static constexpr std::string_view lastScene = "lastScene";
+  /// 1 while the game's sound is on, 0 once the player has muted it (the HUD's speaker button).
+  static constexpr std::string_view soundOn = "soundOn";
 };
 
 /// The value each key reads as before it is first written.
@@ -30,6 +32,7 @@ struct ProgressDefaults {
   static constexpr int cloneDelta = 5;
   static constexpr int tutorial = 0;
   static constexpr int lastScene = 1;
+  static constexpr int soundOn = 1;
 };
 
 /// Income upgrade price by level; the last entry is shown at the maximum level but never charged.

@@ -72,6 +72,17 @@ for demo in shooter_3d shooter_2d; do
   grep -q "^  scene: $demo (build index 0)" "$work/$demo.txt" || fail "the $demo run should end in its own scene"
 done
 
+# A build list naming a file outside its folder: refused at its line by the check and by a run, unopened.
+mkdir -p "$work/climb"
+printf '{"scenes": [\n  "../../../../../../../../etc/passwd"\n]}\n' > "$work/climb/build.json"
+"$mowball" --check --build "$work/climb/build.json" > "$work/climb.txt" 2>&1
+[[ $? -eq 1 ]] || fail "--check of a build list naming /etc/passwd by climbing should exit 1"
+expect_line "$work/climb.txt" "build.json:2: scene file '../../../../../../../../etc/passwd' is outside the assets folder (data files name files by paths relative to it, without leaving it)"
+"$mowball" --headless --frames 1 --store "$work/climb.db" --build "$work/climb/build.json" > "$work/climb_run.txt" 2>&1
+[[ $? -eq 1 ]] || fail "a run of a build list naming /etc/passwd should exit 1"
+grep -q "^build.json:2: scene file .* is outside the assets folder" "$work/climb_run.txt" || fail "the run should refuse the path at its line"
+grep -q "malformed\|last read" "$work/climb.txt" "$work/climb_run.txt" && fail "the file outside the assets folder should not be opened"
+
 # Bad options and files: one line, exit code 2.
 printf '0.5 move 1 2\nnan press 1 2\n' > "$work/nan.txt"
 mkdir -p "$work/a-folder"

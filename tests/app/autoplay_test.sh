@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The autoplay plays the shipped campaign: at full skill every course is won by its final fence, the
 # later ones in more launches than the first, the same seed gives the same table, and at skill 0 a
-# course is lost by game over (its third failed launch) and a course ends by the stall rule.
+# course is lost by game over (its third failed launch) and a course ends by the stall rule. A course
+# where nothing moves on ends unfinished, --frames caps the play, and the look-ahead copies print nothing.
 set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -44,6 +45,36 @@ lost=$(grep -m1 '^course .*: lost by game over, launches 3,' "$work/random.txt")
 # the game-over panel's restart button plays the same course again
 grep -A1 -xF -- "$lost" "$work/random.txt" | tail -1 | grep -q "^${lost%%:*}:" || fail "a lost course should be played again after the restart"
 grep -q '^course .*: won by stall,' "$work/random.txt" || fail "at skill 0 with seed 3 a course should end by the stall rule"
+
+# Only the played game logs: one "Disable check ground" per ball announced on a course, every course
+# being won by its final fence; the copies that look ahead break final fences too, and stay silent.
+"$mowball" --autoplay --seed 1 --store "$work/traced.db" --trace events > "$work/traced.out" 2> "$work/traced.err" \
+  || fail "the traced autoplay exited $?"
+balls=$(grep -c ' OnNewBallCreated ' "$work/traced.out")
+logged=$(grep -c '^Disable check ground$' "$work/traced.err")
+((balls > 0 && logged == balls)) || fail "the log should show the played game's $balls balls at the final fences, showed $logged lines"
+
+# Courses where nothing moves on: a scene of one lamp, and course 1 without its interface (no touch
+# pad: no launch goes anywhere). Each ends with one unfinished line and the total.
+mkdir -p "$work/assets"
+ln -s "$here/../../assets/templates" "$work/assets/templates"
+echo '{"scenes": ["lamp.json", "bare_course.json"]}' > "$work/assets/build.json"
+echo '{"objects": [{"id": "lamp", "name": "Lamp", "components": [{"type": "Light"}]}]}' > "$work/assets/lamp.json"
+grep -v 'templates/interface.json\|"overrides": {"interface"' "$here/../../assets/scenes/course1.json" > "$work/assets/bare_course.json"
+"$mowball" --check --scene "$work/assets/lamp.json" > /dev/null 2>&1 || fail "the one-lamp scene should check clean"
+for scene in lamp bare_course; do
+  "$mowball" --autoplay --scene "$work/assets/$scene.json" --store "$work/$scene.db" > "$work/$scene.txt" 2>&1 \
+    || fail "the autoplay of $scene exited $?"
+  grep -q "^course $scene: unfinished, launches [0-9]*, clones 0, money 0.0, fences 0, frames [0-9]*$" "$work/$scene.txt" \
+    || fail "the autoplay of $scene should end with an unfinished line: $(tail -2 "$work/$scene.txt")"
+  grep -q "^total: courses 1 (.*, unfinished 1)" "$work/$scene.txt" || fail "the total of $scene should count it unfinished"
+done
+
+# --frames caps the campaign: the course in play when it is reached ends unfinished.
+"$mowball" --autoplay --seed 1 --frames 300 --store "$work/capped.db" > "$work/capped.txt" 2>&1 || fail "the capped autoplay exited $?"
+grep '^course ' "$work/capped.txt" | tail -1 | grep -q '^course course1: unfinished, ' || fail "--frames 300 should end course 1 unfinished"
+frames=$(sed -n 's/^total: .*, frames \([0-9]*\)$/\1/p' "$work/capped.txt")
+((${frames:-999} > 0 && ${frames:-999} < 300)) || fail "--frames 300 should cap the played frames, played ${frames:-none}"
 
 "$mowball" --autoplay --autoplay-skill 2 > "$work/bad.txt" 2>&1
 [[ $? -eq 2 ]] || fail "--autoplay-skill 2 should be refused"

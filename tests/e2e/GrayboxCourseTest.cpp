@@ -2,6 +2,7 @@
 // reads what happened from the event trace and the store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <sstream>
@@ -53,7 +54,8 @@ class GrayboxCourse : public ::testing::Test {
   }
   void TearDown() override { game::EventsManager::ClearAllEvents(); }
 
-  Played Play(int frames, const std::string& input) {
+  // Plays the shipped build, or `build` when given.
+  Played Play(int frames, const std::string& input, std::vector<BuildEntry> build = {}) {
     std::ostringstream trace;
     auto engine = CreateEngine();
     game::RegisterGameComponents(engine->GetRegistry());
@@ -61,7 +63,8 @@ class GrayboxCourse : public ::testing::Test {
     engine->AddSystem(std::make_unique<game::EventTrace>(trace));
     engine->SetStore(OpenMemoryStore());
     engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
-    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    if (build.empty()) build = LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json");
+    engine->GetScenes().SetBuildList(std::move(build));
     engine->RunFrames(frames, 1.0f / 60);
     Played p;
     p.events = Lines(trace.str());
@@ -71,6 +74,10 @@ class GrayboxCourse : public ::testing::Test {
   }
   static std::string Input(const char* name) { return std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/" + name; }
 };
+
+long CountOf(const std::vector<std::string>& events, const std::string& event) {
+  return std::count_if(events.begin(), events.end(), [&](const std::string& e) { return EventOf(e) == event; });
+}
 
 std::size_t IndexOf(const std::vector<std::string>& events, const std::string& event, std::size_t from = 0) {
   for (std::size_t i = from; i < events.size(); ++i)
@@ -115,6 +122,19 @@ TEST_F(GrayboxCourse, ALaunchWakesTheClonerAndTheClonesBurstTheFirstFence) {
   const std::size_t third = IndexOf(later, "OnClonerBallHit", release);
   ASSERT_LT(third, later.size());
   EXPECT_EQ(clonerAt(third), "OnClonerBallHit Cloner Ball 3");
+}
+
+// A ball launched off a ledge falls past the goal and on for ever unless it is put back: the camera
+// would follow it down, nothing could be aimed again and no panel would show. Put back where it
+// rested, each launch off the ledge ends as a failed one, and the third ends the level.
+TEST_F(GrayboxCourse, LaunchesOffALedgeEndInGameOver) {
+  const std::string source = MOWBALL_SOURCE_DIR;
+  const Played p = Play(480, Input("ledge_launches.txt"), {SceneFileEntry(source + "/tests/e2e/fixtures/ledge.json", source + "/assets")});
+  EXPECT_EQ(CountOf(p.events, "OnFirstShot"), 3) << "the ball is aimable again after each fall";
+  EXPECT_EQ(CountOf(p.events, "OnCheckAfterShoot"), 3);
+  EXPECT_EQ(CountOf(p.events, "OnGameOver"), 1);
+  const auto panel = [](const std::string& e) { return e.find(" interface Game Over Panel pops in") != std::string::npos; };
+  EXPECT_TRUE(std::any_of(p.events.begin(), p.events.end(), panel)) << "the game-over panel shows";
 }
 
 // A tap launches nothing and leaves the ball aimable: the launch after it reaches the cloner ball.

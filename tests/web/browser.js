@@ -3,11 +3,15 @@
 // address query, collects the console, and waits for the page's "mowball: finished" line.
 //
 //   node browser.js BUILD_WEB_DIR OUT_DIR QUERY [--reload-query QUERY2] [--size WxH] [--no-indexeddb]
+//                   [--press X,Y,MS]
 //
 // Writes OUT_DIR/console.txt (the first page's console lines), OUT_DIR/screen.png (its last frame),
 // and with --reload-query, OUT_DIR/reload.txt: the console of the same browser profile reloading the
 // page with QUERY2 (progress kept in IndexedDB shows there). --no-indexeddb hides IndexedDB from the
-// page, as a browser in private mode may.
+// page, as a browser in private mode may. --press holds the page's sound until a gesture, as phones
+// do (headless Chromium would play at once), and MS milliseconds after the first frame presses the
+// mouse at X,Y (page pixels) for 0.2 s; the console gets the page's sound state just before the press
+// ("mowball: sound before the press: suspended").
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -18,6 +22,10 @@ const path = require('path');
 const [root, outDir, query, ...rest] = process.argv.slice(2);
 const option = (name) => { const i = rest.indexOf(name); return i >= 0 ? rest[i + 1] : undefined; };
 const reloadQuery = option('--reload-query');
+const pressAt = option('--press')?.split(',').map(Number);
+// Every audio context starts suspended and waits for the page to resume it.
+const lockedSound = `{ const Real = window.AudioContext;
+  window.AudioContext = class extends Real { constructor(...a) { super(...a); this.suspend(); } }; }`;
 const [width, height] = (option('--size') || '540x960').split('x').map(Number);
 // A page that never finishes (a crash inside the browser) must not hold the suite forever.
 const hangGuardMs = 10 * 60 * 1000;
@@ -93,6 +101,7 @@ server.listen(0, '127.0.0.1', async () => {
         const text = m.params.args.map((a) => (a.value !== undefined ? String(a.value) : a.description || '')).join(' ');
         lines.push(text);
         if (process.env.MOWBALL_BROWSER_ECHO) console.error(text);
+        if (pressAt && text.startsWith('mowball: first frame')) setTimeout(() => press().catch((e) => fail(e.stack || String(e))), pressAt[2]);
         if (text === 'mowball: finished' || text.startsWith('mowball: stopped') || text === 'mowball: no WebGL2' || text.startsWith('The game stopped')) finished && finished();
       } else if (m.method === 'Runtime.exceptionThrown') {
         lines.push('exception: ' + JSON.stringify(m.params.exceptionDetails.exception?.description || m.params.exceptionDetails.text));
@@ -100,6 +109,16 @@ server.listen(0, '127.0.0.1', async () => {
         finished && finished();
       }
     });
+    const press = async () => {
+      await send('Runtime.evaluate', {
+        expression: "console.log('mowball: sound before the press: ' + (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'))" }, sessionId);
+      const mouse = (type) => send('Input.dispatchMouseEvent',
+                                   { type, x: pressAt[0], y: pressAt[1], button: 'left', buttons: type === 'mousePressed' ? 1 : 0, clickCount: 1 }, sessionId);
+      await mouse('mousePressed');
+      await new Promise((r) => setTimeout(r, 200));
+      await mouse('mouseReleased');
+    };
+    if (pressAt) await send('Page.addScriptToEvaluateOnNewDocument', { source: lockedSound }, sessionId);
     if (rest.includes('--no-indexeddb'))
       await send('Page.addScriptToEvaluateOnNewDocument',
                  { source: "Object.defineProperty(window, 'indexedDB', { value: undefined })" }, sessionId);

@@ -5,7 +5,8 @@
 #     the same order as the native run (the frame of an event may differ a little: the two builds'
 #     floating-point maths may round differently);
 #   - its last frame, as Chromium shows it, matches the native window's picture of the same frame;
-#   - reloaded, the page keeps the money it stored in IndexedDB; without IndexedDB it plays on, saying so once.
+#   - reloaded, the page keeps the money it stored in IndexedDB; without IndexedDB it plays on, saying so once;
+#   - its sound waits for the first press and hears every sound from then on.
 # Usage: tests/web/web_test.sh NATIVE_MOWBALL BUILD_WEB_DIR
 set -uo pipefail
 mowball="$1"
@@ -56,6 +57,20 @@ if command -v xvfb-run > /dev/null; then
 else
   fail "xvfb-run is missing (scripts/setup installs it)"
 fi
+
+# Sound starts at the first press, as a phone's browser allows, and every sound after it is heard: the
+# page drops what it mixed in silence before the press, and the launch the press makes sounds later.
+mkdir -p "$work/sound"
+node "$here/browser.js" "$web" "$work/sound" "frames=240&seed=1&trace=events&trace-ignore=$ignore" \
+  --press 270,600,1500 --size 540x960 || fail "the browser run with a press failed"
+sound_console="$work/sound/console.txt"
+grep -qx 'mowball: sound before the press: suspended' "$sound_console" \
+  || fail "before any press the page's sound should wait: $(grep 'sound before' "$sound_console")"
+grep -qx 'mowball: sound running' "$sound_console" || fail "the press should start the page's sound"
+unlocked=$(sed -n 's/^mowball: sound unlocked at frame \([0-9]*\)$/\1/p' "$sound_console" | head -1)
+launched=$(sed -n 's/^frame \([0-9]*\) sound launch$/\1/p' "$sound_console" | head -1)
+[[ -n $unlocked && -n $launched && $launched -ge $unlocked ]] \
+  || fail "the press's launch (frame ${launched:-none}) should sound after the unlock (frame ${unlocked:-none})"
 
 # The reload read the money back from IndexedDB.
 grep -q '^mowball web: 30 frames, scene .*, money 6.00$' "$work/reload.txt" \
