@@ -13,7 +13,8 @@ expect_line() {  # expect_line FILE LINE
 
 # The shipped build checks clean.
 "$mowball" --check > "$work/check.txt" 2>&1 || fail "--check of the shipped build exited $?"
-expect_line "$work/check.txt" "checked 10 scenes of $(cd "$here/../../assets" && pwd)/build.json: no problems"
+scenes=$(grep -o '"scenes/[^"]*"' "$here/../../assets/build.json" | wc -l)
+expect_line "$work/check.txt" "checked $scenes scenes of $(cd "$here/../../assets" && pwd)/build.json: no problems"
 
 # A broken build: every problem with its file, line, object, component and field; exit code 1.
 "$mowball" --check --build "$here/broken/build.json" > "$work/broken.txt" 2>&1

@@ -21,7 +21,7 @@ cp -r "$here/../../assets/templates" "$work/assets/templates"
 ln -s "$here/../../assets/textures" "$work/assets/textures"
 echo '{"scenes": ["scenes/watched.json"]}' > "$work/assets/build.json"
 scene="$work/assets/scenes/watched.json"
-cp "$here/../../assets/scenes/course2.json" "$scene"
+cp "$here/../../assets/scenes/course3.json" "$scene"
 printf '1.0 press 540 700\n1.05 move 545 700\n1.1 release 545 700\n' > "$work/launch.txt"
 
 "$mowball" --window --scene "$scene" --watch --store "$work/store.db" --input "$work/launch.txt" --frames 3600 \
