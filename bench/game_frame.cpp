@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "BareBulletWorld.h"
 #include "engine/EngineModules.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/TemplateLibrary.h"
@@ -123,71 +124,24 @@ Game LoadGame(int balls) {
   return g;
 }
 
-// A bare Bullet world of a ground box and spheres made like the engine's ball bodies.
-class BareWorld {
- public:
-  explicit BareWorld(float groundHalf)
-      : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config),
-        _groundShape(btVector3(groundHalf, 0.5f, groundHalf)), _sphere(kBallRadius) {
-    _world.setGravity(btVector3(0, -9.81f, 0));
-    _world.setForceUpdateAllAabbs(false);
-    _groundShape.setMargin(0);
-    _ground.setCollisionShape(&_groundShape);
-    _ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    _ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    _ground.setFriction(0.6f);
-    _world.addCollisionObject(&_ground, btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
-  }
-  ~BareWorld() {
-    for (auto& b : _bodies) _world.removeRigidBody(b.get());
-    _world.removeCollisionObject(&_ground);
-  }
+// The bare side: a ground box and spheres made like the engine's ball bodies.
+std::unique_ptr<bench::BareBulletWorld> BareCourse(float groundHalf) {
+  auto world = std::make_unique<bench::BareBulletWorld>();
+  world->AddBox({Vec3(groundHalf, 0.5f, groundHalf), Vec3(0, -0.5f, 0), 0.6f, btBroadphaseProxy::StaticFilter,
+                 btBroadphaseProxy::AllFilter});
+  return world;
+}
 
-  void AddBall(Vec3 p, Vec3 velocity, float dt) {
-    btVector3 inertia;
-    _sphere.calculateLocalInertia(1, inertia);
-    btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &_sphere, inertia);
-    info.m_friction = 0.6f;
-    auto b = std::make_unique<btRigidBody>(info);
-    b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-    b->setCcdMotionThreshold(kBallRadius * 0.5f);
-    b->setCcdSweptSphereRadius(kBallRadius * 0.8f);
-    b->setAngularFactor(0);  // the ball template freezes rotation
-    const float damping = std::clamp(1.0f - std::pow(1.0f + kBallDrag * dt, -1.0f / dt), 0.0f, 1.0f);
-    b->setDamping(damping, 0);
-    b->setLinearVelocity(btVector3(velocity.x, velocity.y, velocity.z));
-    _world.addRigidBody(b.get());
-    _bodies.push_back(std::move(b));
-  }
-  void SetVelocity(Vec3 v) {
-    for (auto& b : _bodies) {
-      b->activate(true);
-      b->setLinearVelocity(btVector3(v.x, v.y, v.z));
-    }
-  }
-  void Step(float dt) { _world.stepSimulation(dt, 0, dt); }
-  int Awake() const {
-    int n = 0;
-    for (auto& b : _bodies) n += b->isActive();
-    return n;
-  }
-
- private:
-  btDefaultCollisionConfiguration _config;
-  btCollisionDispatcher _dispatcher;
-  btDbvtBroadphase _broadphase;
-  btSequentialImpulseConstraintSolver _solver;
-  btDiscreteDynamicsWorld _world;
-  btBoxShape _groundShape;
-  btSphereShape _sphere;
-  btCollisionObject _ground;
-  std::vector<std::unique_ptr<btRigidBody>> _bodies;
-};
+// The ball template's body: its drag as Bullet's damping for one step of `dt`, rotation frozen.
+bench::BareSphere BareBall(float dt) {
+  const float damping = std::clamp(1.0f - std::pow(1.0f + kBallDrag * dt, -1.0f / dt), 0.0f, 1.0f);
+  return {kBallRadius, 0.6f, damping, 0, true, true};
+}
 
 Vec3 RollingVelocity(double t) { return Vec3(3 * std::cos(t), 0, 3 * std::sin(t)); }
 
 // One game frame, then one bare step of the same bodies, each timed; adds the seconds to the totals.
-void StepBothSides(Engine& engine, BareWorld& bare, float dt, double& gameSeconds, double& bareSeconds) {
+void StepBothSides(Engine& engine, bench::BareBulletWorld& bare, float dt, double& gameSeconds, double& bareSeconds) {
   auto t0 = Clock::now();
   engine.Step(dt);
   auto t1 = Clock::now();
@@ -202,8 +156,9 @@ void BM_GameFrame(benchmark::State& state) {
   const bool rolling = state.range(1) != 0;
   Game g = LoadGame(n);
   const float dt = g.engine->GetTime().FixedDeltaTime();
-  BareWorld bare(GroundHalfSize(n));
-  for (Rigidbody* rb : g.balls) bare.AddBall(rb->Position(), Vec3(0), dt);
+  const auto bareWorld = BareCourse(GroundHalfSize(n));
+  bench::BareBulletWorld& bare = *bareWorld;
+  for (Rigidbody* rb : g.balls) bare.AddSphere(BareBall(dt), rb->Position());
   long frame = 0;
   auto drive = [&] {
     if (!rolling) return;
@@ -273,9 +228,9 @@ class Burst {
 
   /// Makes the bare world, then times one step of it.
   double StepBare() {
-    _bare = std::make_unique<BareWorld>(GroundHalfSize(1));
-    for (const auto& [place, velocity] : _balls) _bare->AddBall(place, velocity, _dt);
-    for (const Vec3& spawn : _spawns) _bare->AddBall(spawn, kLaunch, _dt);
+    _bare = BareCourse(GroundHalfSize(1));
+    for (const auto& [place, velocity] : _balls) _bare->AddSphere(BareBall(_dt), place, velocity);
+    for (const Vec3& spawn : _spawns) _bare->AddSphere(BareBall(_dt), spawn, kLaunch);
     return Timed([&] { _bare->Step(_dt); });
   }
 
@@ -292,7 +247,7 @@ class Burst {
   float _dt;
   std::vector<std::pair<Vec3, Vec3>> _balls;  // the course's balls before the burst: place, velocity
   std::vector<Vec3> _spawns;
-  std::unique_ptr<BareWorld> _bare;
+  std::unique_ptr<bench::BareBulletWorld> _bare;
 };
 
 void BM_ClonerBurst(benchmark::State& state) {

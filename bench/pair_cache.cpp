@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/physics3d/PartnerPairCache.h"
+#include "engine/physics3d/bullet/PartnerPairCache.h"
 
 #include "RatioReporter.h"
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "BareBulletWorld.h"
 #include "engine/EngineModules.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -38,58 +39,17 @@ void Place(int i, int n, float& x, float& z) {
 }
 
 
-// A bare Bullet world holding a ground box and the spheres.
-class BareWorld {
- public:
-  explicit BareWorld(int n)
-      : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config),
-        _groundShape(btVector3(GroundSide(n) * 2, 0.5f, GroundSide(n) * 2)), _sphere(0.5f) {
-    _world.setGravity(btVector3(0, -9.81f, 0));
-    _world.setForceUpdateAllAabbs(false);
-    _groundShape.setMargin(0);
-    _ground.setCollisionShape(&_groundShape);
-    _ground.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, -0.5f, 0)));
-    _ground.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    _world.addCollisionObject(&_ground, 2, 1 | 4 | 128);
-    btVector3 inertia;
-    _sphere.calculateLocalInertia(1, inertia);
-    for (int i = 0; i < n; ++i) {
-      float x, z;
-      Place(i, n, x, z);
-      btRigidBody::btRigidBodyConstructionInfo info(1, nullptr, &_sphere, inertia);
-      info.m_friction = 0.6f;
-      auto b = std::make_unique<btRigidBody>(info);
-      b->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(x, 0.5f, z)));
-      b->setCcdMotionThreshold(0.25f);
-      b->setCcdSweptSphereRadius(0.4f);
-      b->setDamping(0, 0.05f);
-      _world.addRigidBody(b.get(), 1, -1);
-      _bodies.push_back(std::move(b));
-    }
+// The bare side: a ground box and the spheres, made as the engine makes this benchmark's bodies.
+std::unique_ptr<bench::BareBulletWorld> BareSpheres(int n) {
+  auto world = std::make_unique<bench::BareBulletWorld>();
+  world->AddBox({Vec3(GroundSide(n) * 2, 0.5f, GroundSide(n) * 2), Vec3(0, -0.5f, 0)});
+  for (int i = 0; i < n; ++i) {
+    float x, z;
+    Place(i, n, x, z);
+    world->AddSphere({0.5f, 0.6f, 0, 0.05f, true, false}, Vec3(x, 0.5f, z));
   }
-  ~BareWorld() {
-    for (auto& b : _bodies) _world.removeRigidBody(b.get());
-    _world.removeCollisionObject(&_ground);
-  }
-  void SetVelocity(Vec3 v) {
-    for (auto& b : _bodies) {
-      b->activate(true);
-      b->setLinearVelocity(btVector3(v.x, v.y, v.z));
-    }
-  }
-  void Step() { _world.stepSimulation(kStep, 0, kStep); }
-
- private:
-  btDefaultCollisionConfiguration _config;
-  btCollisionDispatcher _dispatcher;
-  btDbvtBroadphase _broadphase;
-  btSequentialImpulseConstraintSolver _solver;
-  btDiscreteDynamicsWorld _world;
-  btBoxShape _groundShape;
-  btSphereShape _sphere;
-  btCollisionObject _ground;
-  std::vector<std::unique_ptr<btRigidBody>> _bodies;
-};
+  return world;
+}
 
 // Both sides give every sphere this velocity before each step: it turns at 1 rad/s, so the spheres
 // roll in circles of 3 m and stay on the ground however long the run, and none of them sleeps.
@@ -101,7 +61,8 @@ Vec3 RollingVelocity(long step) {
 // Each iteration times one engine step and one bare step, one after the other.
 void BM_PhysicsStep(benchmark::State& state) {
   const int n = int(state.range(0));
-  BareWorld bare(n);
+  const auto bareWorld = BareSpheres(n);
+  bench::BareBulletWorld& bare = *bareWorld;
   auto engine = CreateEngine();
   GameObject& ground = engine->CreateObject("ground");
   ground.GetTransform().SetPosition(Vec3(0, -0.5f, 0));
@@ -128,7 +89,7 @@ void BM_PhysicsStep(benchmark::State& state) {
   for (int i = 0; i < 10; ++i) {
     roll();
     physics.OnFixedStep(kStep);
-    bare.Step();
+    bare.Step(kStep);
   }
   using Clock = std::chrono::steady_clock;
   double engineSeconds = 0, bareSeconds = 0;
@@ -137,7 +98,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     auto t0 = Clock::now();
     physics.OnFixedStep(kStep);
     auto t1 = Clock::now();
-    bare.Step();
+    bare.Step(kStep);
     auto t2 = Clock::now();
     engineSeconds += std::chrono::duration<double>(t1 - t0).count();
     bareSeconds += std::chrono::duration<double>(t2 - t1).count();

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "BareBulletWorld.h"
 #include "engine/EngineModules.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/Rigidbody.h"
@@ -69,26 +70,9 @@ class PredictionSide {
 // The baseline: the same content in a Bullet world of its own.
 class BareSide {
  public:
-  BareSide()
-      : _dispatcher(&_configuration),
-        _world(&_dispatcher, &_broadphase, &_solver, &_configuration),
-        _boxShape(btVector3(kBoxSize.x / 2, kBoxSize.y / 2, kBoxSize.z / 2)),
-        _ballShape(0.5f) {
-    _world.setGravity(btVector3(0, -9.81f, 0));
-    _world.setForceUpdateAllAabbs(false);
-    _boxShape.setMargin(0);
-    for (int i = 0; i < kBoxes; ++i) {
-      auto box = std::make_unique<btCollisionObject>();
-      box->setCollisionShape(&_boxShape);
-      const Vec3 p = BoxPosition(i);
-      box->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(p.x, p.y, p.z)));
-      box->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-      _world.addCollisionObject(box.get(), 2, 1 | 4 | 128);
-      _boxes.push_back(std::move(box));
-    }
-    btVector3 inertia;
-    _ballShape.calculateLocalInertia(1, inertia);
-    _ball = std::make_unique<btRigidBody>(btRigidBody::btRigidBodyConstructionInfo(1, nullptr, &_ballShape, inertia));
+  BareSide() {
+    for (int i = 0; i < kBoxes; ++i) _world.AddBox({kBoxSize / 2.0f, BoxPosition(i)});
+    _ball = &_world.AddSphere({}, kLaunchPoint, Vec3(0), false);
     _samples.reserve(kSteps);
   }
   void Run() {
@@ -97,28 +81,21 @@ class BareSide {
     _ball->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(kLaunchPoint.x, kLaunchPoint.y, kLaunchPoint.z)));
     _ball->setAngularVelocity(btVector3(0, 0, 0));
     _ball->setLinearVelocity(btVector3(kLaunchVelocity.x, kLaunchVelocity.y, kLaunchVelocity.z));
-    _world.addRigidBody(_ball.get(), 1, -1);
+    _world.AddToWorld(*_ball);
     _ball->activate(true);
     _samples.clear();
     for (int i = 0; i < kSteps; ++i) {
-      _world.stepSimulation(kStep, 0, kStep);
+      _world.Step(kStep);
       const btVector3& p = _ball->getWorldTransform().getOrigin();
       _samples.emplace_back(p.x(), p.y(), p.z());
     }
-    _world.removeRigidBody(_ball.get());
+    _world.RemoveFromWorld(*_ball);
   }
   Vec3 LastSample() const { return _samples.back(); }
 
  private:
-  btDefaultCollisionConfiguration _configuration;
-  btCollisionDispatcher _dispatcher;
-  btDbvtBroadphase _broadphase;
-  btSequentialImpulseConstraintSolver _solver;
-  btDiscreteDynamicsWorld _world;
-  btBoxShape _boxShape;
-  btSphereShape _ballShape;
-  std::vector<std::unique_ptr<btCollisionObject>> _boxes;
-  std::unique_ptr<btRigidBody> _ball;
+  bench::BareBulletWorld _world;
+  btRigidBody* _ball;
   std::vector<Vec3> _samples;
 };
 

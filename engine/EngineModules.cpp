@@ -1,5 +1,6 @@
 #include "engine/EngineModules.h"
 
+#include "engine/PhysicsShadowGrounds.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/data/SceneFilesModule.h"
 #include "engine/physics2d/Physics2DModule.h"
@@ -20,6 +21,8 @@ void InstallEngineModules(Engine& engine) {
   InstallRender(engine);
   InstallAudio(engine);
   InstallSceneFiles(engine);
+  // What the renderer needs of physics: the ground under each shadow (asked only when drawing).
+  engine.AddSystem<ShadowGrounds>(std::make_unique<PhysicsShadowGrounds>(engine));
 }
 
 std::unique_ptr<Engine> CreateEngine() {

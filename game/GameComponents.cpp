@@ -17,6 +17,7 @@
 #include "game/course/RampStart.h"
 #include "game/course/UpdateNewGoal.h"
 #include "game/demos/DemoComponents.h"
+#include "game/feel/FeelComponents.h"
 #include "game/flow/EventsManager.h"
 #include "game/flow/Gamemanager.h"
 #include "game/flow/Splash.h"
@@ -49,6 +50,7 @@ void RegisterGameComponents(engine::ComponentRegistry& registry) {
   ScaleTweenAnim::Register(registry);
   SoundBoard::Register(registry);
   ContactSound::Register(registry);
+  RegisterFeelComponents(registry);
   RegisterInputWidgets(registry);
   RegisterDemoComponents(registry);
 }

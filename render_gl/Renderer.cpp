@@ -8,13 +8,12 @@
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
-#include "engine/physics3d/Physics3D.h"
-#include "engine/physics3d/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ShadowGrounds.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -192,42 +191,25 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjec
 }
 
 void Renderer::DrawShadows(engine::Engine& engine) {
-  auto* physics = engine.GetSystem<engine::Physics3D>();
-  if (!physics) return;
-  constexpr float kFadeHeight = 6;
-  for (auto& [transform, cached] : _shadowHits) cached.seen = false;
-  for (engine::Rigidbody* body : engine.FindAll<engine::Rigidbody>()) {
-    if (body->IsKinematic() || !body->Enabled()) continue;
-    const engine::Transform& t = body->GetTransform();
+  auto* grounds = engine.GetSystem<engine::ShadowGrounds>();
+  if (!grounds) return;
+  constexpr float kFadeHeight = engine::ShadowGrounds::kFadeHeight;
+  for (const engine::ShadowGround& g : grounds->Find()) {
+    const engine::Transform& t = *g.caster;
     Vec3 scale = t.LossyScale();
     float radius = 0.5f * std::max(scale.x, scale.z);  // a unit sphere's; a little wider than a ball's blade below
-    // Down from the centre: a ray that starts inside the body's own collider does not hit it, so the
-    // first hit is what the body is over (ground, ramp, another ball). A body that has not moved since
-    // the last frame keeps the hit it had, so resting crowds cost no rays.
-    ShadowHit& cached = _shadowHits[&t];
-    engine::RaycastHit& hit = cached.hit;
-    if (!cached.valid || cached.poseVersion != t.PoseVersion() || cached.position != t.Position()) {
-      cached.valid = true;
-      cached.poseVersion = t.PoseVersion();
-      cached.position = t.Position();
-      cached.found = physics->Raycast(t.Position(), Vec3(0, -1, 0), hit, kFadeHeight + scale.y);
-    }
-    cached.seen = true;
-    if (!cached.found) continue;
-    const float height = std::max(0.0f, t.Position().y - 0.5f * scale.y - hit.point.y);
+    const float height = std::max(0.0f, t.Position().y - 0.5f * scale.y - g.point.y);
     float alpha = 0.35f * std::clamp(1 - height / kFadeHeight, 0.0f, 1.0f);
     float r = radius * (1.35f + 0.25f * height);
-    Vec3 n = hit.normal;
+    Vec3 n = g.normal;
     Vec3 u = glm::cross(n, Vec3(0, 0, 1));
     if (glm::length(u) < 1e-3f) u = glm::cross(n, Vec3(1, 0, 0));
     u = glm::normalize(u) * r;
     Vec3 v = glm::normalize(glm::cross(u, n)) * r;
-    Vec3 c = hit.point + n * 0.02f;
+    Vec3 c = g.point + n * 0.02f;
     const Vec3 corners[4] = {c - u - v, c - u + v, c + u + v, c + u - v};
     _sprites->Quad(_softDisc->Id(), corners, kFullUv, Color{0, 0, 0, alpha});
   }
-  // Bodies gone or stopped since are forgotten, so an address reused by a new body starts afresh.
-  std::erase_if(_shadowHits, [](const auto& entry) { return !entry.second.seen; });
 }
 
 void Renderer::DrawTexturedQuads() {

@@ -17,7 +17,6 @@
 #include <string>
 
 #include "engine/core/Math.h"
-#include "engine/physics3d/Collision.h"
 
 namespace engine {
 class Camera;
@@ -77,13 +76,6 @@ class Renderer {
   std::unique_ptr<FontAtlas> _font;
   std::unique_ptr<GlTexture> _fontTexture, _white, _softDisc;
   std::map<std::string, std::unique_ptr<GlTexture>> _textures;  // by asset name; empty when it failed to load
-  struct ShadowHit {
-    bool valid = false, found = false, seen = false;
-    std::uint64_t poseVersion = 0;
-    engine::Vec3 position{0};
-    engine::RaycastHit hit;
-  };
-  std::unordered_map<const engine::Transform*, ShadowHit> _shadowHits;
   std::vector<const engine::MeshRenderer*> _texturedQuads;  // found by the mesh pass, drawn after it  // the bodies of the last frame
   FrameStats _stats;
   std::string _notice;

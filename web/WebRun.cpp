@@ -7,13 +7,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
 
 #include "GameSetup.h"
+#include "HapticCues.h"
 #include "HeadlessRun.h"
+#include "InputRecorder.h"
 #include "ScreenMapping.h"
 #include "Sound.h"
 #include "SyncedStore.h"
@@ -26,6 +30,7 @@
 #include "engine/data/SceneLoadError.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
+#include "game/common/EventTrace.h"
 #include "render_gl/Renderer.h"
 
 namespace mowball {
@@ -57,6 +62,8 @@ struct PageGame {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   std::unique_ptr<render_gl::Renderer> renderer;
+  std::unique_ptr<HapticCues> cues;  // reads the event trace; outlives the engine, which writes to it
+  std::unique_ptr<std::ostream> cueStream;
   std::unique_ptr<Engine> engine;
   SyncedStore* store = nullptr;
   WindowInput* live = nullptr;
@@ -64,7 +71,8 @@ struct PageGame {
   double backlog = 0;
   double last = 0;
   bool firstFrameDrawn = false;
-  std::vector<double> frameWork;  // a fixed-length run: milliseconds of stepping and drawing per frame
+  // A fixed-length run: milliseconds per frame of stepping and drawing, and of the stepping alone.
+  std::vector<double> frameWork, frameStepping;
 };
 
 // The one game of the page; the browser's main loop calls Frame on it.
@@ -93,11 +101,14 @@ void Finish(PageGame& g) {
   *g.out << "mowball web: " << g.engine->GetTime().FrameCount() << " frames, scene "
          << g.engine->GetScenes().ActiveScene().Name() << ", money " << money << "\n";
   if (!g.frameWork.empty()) {
-    std::vector<double> sorted = g.frameWork;
-    std::sort(sorted.begin(), sorted.end());
-    char line[96];
-    std::snprintf(line, sizeof line, "mowball web: frame work median %.2f ms over %zu frames", sorted[sorted.size() / 2],
-                  sorted.size());
+    auto median = [](std::vector<double> v) {
+      std::sort(v.begin(), v.end());
+      return v[v.size() / 2];
+    };
+    char line[160];
+    std::snprintf(line, sizeof line, "mowball web: frame work median %.2f ms over %zu frames (stepping %.2f ms, slowest %.2f ms)",
+                  median(g.frameWork), g.frameWork.size(), median(g.frameStepping),
+                  *std::max_element(g.frameWork.begin(), g.frameWork.end()));
     *g.out << line << "\n";
   }
   g.out->flush();
@@ -134,6 +145,7 @@ void Frame() {
     ShowNotice(std::string("The game stopped: ") + e.what());
     return;
   }
+  const double steppedAt = emscripten_get_now();
   // Every set of this frame reaches IndexedDB before the next frame runs.
   if (g.store && g.store->TakeChanged()) EM_ASM({ Module.mowballFlushStore(); });
   g.out->flush();
@@ -144,6 +156,7 @@ void Frame() {
     if (g.options.framesGiven) {
       glFinish();  // the drawing's cost, not only its submission
       g.frameWork.push_back(emscripten_get_now() - now * 1000.0);
+      g.frameStepping.push_back(steppedAt - now * 1000.0);
     }
     if (!g.firstFrameDrawn) {
       g.firstFrameDrawn = true;
@@ -193,12 +206,22 @@ int StartWebPage(const Options& options, std::ostream& out, std::ostream& err) {
   FitCanvas(g);
 
   g.renderer = std::make_unique<render_gl::Renderer>(kAssets, kFont);
-  g.engine = CreateGameEngine(options, out);
+  // The event trace feeds the haptic cues, and reaches the console only when it was asked for.
+  Options untraced = options;
+  untraced.trace.clear();
+  g.engine = CreateGameEngine(untraced, out);
   UseSoundFolder(*g.engine, kAssets);
   StartSound(*g.engine, SdlAudioOutput::Mode::Live, err);
   auto store = std::make_unique<SyncedStore>(OpenPageStore(options));
   g.store = store.get();
   g.engine->SetStore(std::move(store));
+  const bool traced = !options.trace.empty();
+  g.cues = std::make_unique<HapticCues>(
+      *g.store, [](int ms) { EM_ASM({ Module.mowballPulse($0); }, ms); }, traced ? &out : nullptr);
+  g.cueStream = std::make_unique<std::ostream>(g.cues.get());
+  std::set<std::string, std::less<>> ignored(options.traceIgnore.begin(), options.traceIgnore.end());
+  if (!traced) ignored.insert("OnPassClosestBall");  // raised every frame, and no cue
+  g.engine->AddSystem(std::make_unique<game::EventTrace>(*g.cueStream, std::move(ignored)));
   if (!options.inputPath.empty()) {
     try {
       g.engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(options.inputPath)));
@@ -209,7 +232,13 @@ int StartWebPage(const Options& options, std::ostream& out, std::ostream& err) {
   } else {
     auto live = std::make_unique<WindowInput>();
     g.live = live.get();
-    g.engine->SetInputSource(std::move(live));
+    if (options.recordPath.empty()) {
+      g.engine->SetInputSource(std::move(live));
+    } else {
+      // The live play in the scripted-input form, in the page's memory (the tests read it back).
+      g.engine->SetInputSource(std::make_unique<InputRecorder>(std::move(live), options.recordPath,
+                                                               "Mowball input recorded on the web page."));
+    }
   }
   try {
     if (!options.scenePath.empty()) {

@@ -4,20 +4,15 @@
 // the trace.
 #include <ostream>
 #include <set>
-#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "TraceLines.h"
+
 namespace mowball {
 
-struct TracedEvent {
-  long frame = 0;
-  std::string name;      // OnFenceBreak, interface, button, camera, ...
-  std::string argument;  // the rest of the line
-};
-
-class EventLog final : public std::streambuf {
+class EventLog final : public TraceLineReader {
  public:
   /// `forward`: where the lines go on to (nullptr: nowhere); `ignored`: events not forwarded.
   EventLog(std::ostream* forward, std::set<std::string, std::less<>> ignored)
@@ -28,13 +23,11 @@ class EventLog final : public std::streambuf {
   void Silence() { _forward = nullptr; }
 
  protected:
-  int overflow(int c) override;
+  void TakeLine(const std::string& line) override;
 
  private:
-  void EndLine();
   std::ostream* _forward;
   std::set<std::string, std::less<>> _ignored;
-  std::string _line;
   std::vector<TracedEvent> _events;
 };
 

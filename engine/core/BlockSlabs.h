@@ -25,6 +25,13 @@ class BlockSlabs {
 
   static constexpr std::size_t kAlignment = 16;
 
+  /// An owner's hold on its slabs: calls OwnerGone when it goes.
+  struct Release {
+    void operator()(BlockSlabs* slabs) const { slabs->OwnerGone(); }
+  };
+  using Owned = std::unique_ptr<BlockSlabs, Release>;
+  static Owned CreateOwned() { return Owned(Create()); }
+
  private:
   struct SlabFree {
     void operator()(std::byte* slab) const;

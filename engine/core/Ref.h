@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "engine/core/Prefetch.h"
+
 namespace engine {
 
 /// Base of every engine-owned object: carries the liveness token that Refs share.
@@ -25,7 +27,7 @@ class Object {
     return _life;
   }
   /// Asks the processor to start fetching the token, if the object has one; makes none.
-  void PrefetchLifeToken() const { __builtin_prefetch(_life.get()); }
+  void PrefetchLifeToken() const { engine::Prefetch(_life.get()); }
   /// The owner's token for this object (cut from the owner's slabs), unless a Ref already made one.
   void AdoptLifeToken(std::shared_ptr<bool> token) {
     if (!_life) _life = std::move(token);
@@ -60,8 +62,8 @@ class Ref {
   /// Asks the processor to start fetching the target and its token, for a walk over many references
   /// that will read them shortly. Reads nothing and changes nothing, so it is safe on any reference.
   void Prefetch() const {
-    __builtin_prefetch(_ptr);
-    __builtin_prefetch(_life.get());
+    engine::Prefetch(_ptr);
+    engine::Prefetch(_life.get());
   }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }

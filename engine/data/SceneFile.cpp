@@ -4,6 +4,7 @@
 
 #include "engine/data/SceneBuilder.h"
 #include "engine/runtime/Engine.h"
+#include "engine/core/Prefetch.h"
 #include "engine/scene/ObjectModel.h"
 
 namespace engine {
@@ -32,14 +33,15 @@ std::vector<GameObject*> LoadSceneFile(Engine& engine, Scene& scene, const std::
   if (!options.activate) return roots;
   // A root's callbacks may destroy another root; the ones still there are switched on and returned.
   std::vector<Ref<GameObject>> built(roots.begin(), roots.end());
-  // Roots switch on once the whole file is built, by which time a large file's first roots have
-  // left the caches: the tree a few roots ahead is asked for while one is switched on.
-  constexpr std::size_t kAhead = 4;
-  for (std::size_t i = 0; i < built.size(); ++i) {
-    if (i + kAhead < built.size() && active[i + kAhead])
-      if (const GameObject* ahead = built[i + kAhead].Get()) ObjectModel::PrefetchTree(*ahead);
-    if (GameObject* root = built[i].Get(); root && active[i]) root->SetActive(true);
-  }
+  // Roots switch on once the whole file is built, when a large file's first roots have left the caches.
+  WalkAhead(
+      built.size(),
+      [&](std::size_t k) {
+        if (const GameObject* ahead = built[k].Get(); ahead && active[k]) ObjectModel::PrefetchTree(*ahead);
+      },
+      [&](std::size_t i) {
+        if (GameObject* root = built[i].Get(); root && active[i]) root->SetActive(true);
+      });
   roots.clear();
   for (const Ref<GameObject>& r : built)
     if (GameObject* root = r.Get()) roots.push_back(root);

@@ -1,5 +1,7 @@
 #include "engine/physics3d/Collider.h"
 
+#include "engine/physics3d/bullet/UserIndices.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -101,7 +103,7 @@ void Collider::Attach() {
   _object = std::make_unique<btCollisionObject>();
   _object->setCollisionShape(&Shape());
   _object->setUserPointer(this);
-  _object->setUserIndex(PhysicsWorld3D::kColliderTag);
+  user_index::SetKind(*_object, user_index::kColliderTag);
   int flags = btCollisionObject::CF_STATIC_OBJECT;
   if (isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
   if (body) {

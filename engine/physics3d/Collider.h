@@ -54,6 +54,7 @@ class Collider : public Behaviour {
  private:
   friend class Rigidbody;
   friend class PhysicsWorld3D;
+  friend class ContactPairs;
   friend class Physics3D;
 
   /// The nearest body on this object or an ancestor that takes colliders, or nullptr.

@@ -2,7 +2,6 @@
 
 #include <btBulletDynamicsCommon.h>
 
-#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/BlockSlabs.h"
@@ -30,10 +29,6 @@ void ForEachListener(GameObject* object, std::uint8_t wanted, std::vector<Ref<Co
     if (Component* c = ref.Get(); c && c->IsActiveAndEnabled()) call(*c);
 }
 
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); }
-
 // Delivers `e` to the side of its pair that `selfFirst` names. The colliders are read from the world
 // afresh at each use: a callback may destroy them.
 void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e, bool selfFirst,
@@ -55,13 +50,7 @@ void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e,
   auto call = [&](Component& c) {
     Collider* o = world.ContactCollider(e, !selfFirst);
     if (!o) return;
-    struct Timed {
-      PhysicsStepTimes* times;
-      Clock::time_point start = times ? Clock::now() : Clock::time_point();
-      ~Timed() {
-        if (times) times->callbacks += Since(start);
-      }
-    } timed{times};
+    StepTimer timer(times, &PhysicsStepTimes::callbacks);
     if (e.trigger) {
       if (e.enter) c.OnTriggerEnter(*o);
       else c.OnTriggerExit(*o);
@@ -172,15 +161,14 @@ void Physics3D::StepWorld(PhysicsWorld3D& world, float step) {
   world.Step(step, d.events, times);
   if (d.events.empty()) return;
   // Contacts are delivered after the step, so callbacks may create, destroy and push bodies freely.
-  const Clock::time_point start = times ? Clock::now() : Clock::time_point();
   const PhysicsWorld3D::DeliveryScope delivering(world);
+  StepTimer timer(times, &PhysicsStepTimes::deliver);
   for (const auto& e : d.events) {
     Deliver(world, e, true, d.targets, times);
     Deliver(world, e, false, d.targets, times);
   }
   d.targets.clear();
   d.events.clear();
-  if (times) times->deliver += Since(start);
 }
 
 void Physics3D::OnSceneCreated(Scene& scene) {

@@ -1,7 +1,8 @@
 #include "engine/physics3d/PhysicsWorld3D.h"
 
+#include "engine/physics3d/bullet/UserIndices.h"
+
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <stdexcept>
 
@@ -20,12 +21,6 @@ constexpr float kMaxRayLength = 1e6f;
 
 bool Accepts(const Collider* c, LayerMask mask, bool hitTriggers) {
   return c && (hitTriggers || !c->IsTrigger()) && mask.Contains(c->GetGameObject().Layer());
-}
-
-// Makes room for `needed` elements at once, keeping the doubling of ordinary growth.
-template <class Vector>
-void MakeRoom(Vector& v, std::size_t needed) {
-  if (needed > v.capacity()) v.reserve(std::max(needed, 2 * v.capacity()));
 }
 
 }  // namespace
@@ -60,8 +55,8 @@ struct PhysicsWorld3D::SphereProbe : btCollisionWorld::ContactResultCallback {
     if ((firstOnly && !found.empty()) || !MayTouch(proxy)) return false;
     // A candidate made of one collider that the filter turns away needs no exact test.
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-    const bool single = object->getUserIndex() == kColliderTag ||
-                        (object->getUserIndex() == kBodyTag &&
+    const bool single = user_index::Kind(*object) == user_index::kColliderTag ||
+                        (user_index::Kind(*object) == user_index::kBodyTag &&
                          static_cast<const Rigidbody*>(object->getUserPointer())->_parts.size() == 1);
     return !single || Accepts(Resolve(object, 0), mask, triggers);
   }
@@ -176,8 +171,8 @@ void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
 }
 
 Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childIndex) {
-  if (object->getUserIndex() == kColliderTag) return static_cast<Collider*>(object->getUserPointer());
-  if (object->getUserIndex() != kBodyTag) return nullptr;
+  if (user_index::Kind(*object) == user_index::kColliderTag) return static_cast<Collider*>(object->getUserPointer());
+  if (user_index::Kind(*object) != user_index::kBodyTag) return nullptr;
   auto* body = static_cast<Rigidbody*>(object->getUserPointer());
   const auto& parts = body->_parts;
   if (parts.empty()) return nullptr;
@@ -220,172 +215,26 @@ bool PhysicsWorld3D::WriteBack() {
 void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times) {
   if (!(step > 0) || !std::isfinite(step))
     throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
-  using Clock = std::chrono::steady_clock;
-  const auto seconds = [](Clock::time_point from, Clock::time_point to) {
-    return std::chrono::duration<double>(to - from).count();
-  };
-  Clock::time_point t0, t1, t2, t3;
-  if (times) t0 = Clock::now();
-  const bool awakeBefore = SyncFromTransforms();
-  if (times) t1 = Clock::now();
-  _world->stepSimulation(step, 0, step);
-  ++_stepCount;
-  if (times) t2 = Clock::now();
-  // A body may move in the step and fall asleep at its end, so both ends count.
-  if (WriteBack() || awakeBefore) ContentsChanged();
-  if (times) t3 = Clock::now();
-  CollectContacts(events);
-  if (times) {
-    times->sync += seconds(t0, t1) + seconds(t2, t3);
-    times->bullet += seconds(t1, t2);
-    times->collect += seconds(t3, Clock::now());
-    ++times->steps;
+  bool awakeBefore;
+  {
+    StepTimer timer(times, &PhysicsStepTimes::sync);
+    awakeBefore = SyncFromTransforms();
   }
-}
-
-// Whether `c` is one of several parts of a body. The body's pair with another collision object then
-// keeps a manifold per part, each naming its part by the child index of its first point: such pairs
-// are kept findable, so a second manifold that names the same two colliders joins their pair instead
-// of starting another. Any other collider is the only collider of its collision object, and the one
-// manifold of a pair of collision objects is the only one that holds their pair of colliders until it
-// is released.
-bool PhysicsWorld3D::SharesManifolds(const Collider& c) { return c._body && c._body->_parts.size() > 1; }
-
-int PhysicsWorld3D::NewPair(Collider& a, Collider& b, std::uint64_t key) {
-  int slot;
-  if (!_freePairs.empty()) {
-    slot = _freePairs.back();
-    _freePairs.pop_back();
-  } else {
-    slot = int(_pairs.size());
-    _pairs.emplace_back();
+  {
+    StepTimer timer(times, &PhysicsStepTimes::bullet);
+    _world->stepSimulation(step, 0, step);
+    ++_stepCount;
   }
-  Pair& pair = _pairs[std::size_t(slot)];
-  pair.a = Ref<Collider>(&a);
-  pair.b = Ref<Collider>(&b);
-  pair.key = key;
-  pair.began = ++_pairsBegun;
-  pair.seenInStep = _stepCount;
-  pair.holders = 0;
-  pair.trigger = a.isTrigger || b.isTrigger;
-  pair.live = true;
-  pair.keyed = false;
-  if (SharesManifolds(a) || SharesManifolds(b)) Key(slot);
-  return slot;
-}
-
-void PhysicsWorld3D::Key(int slot) {
-  Pair& pair = _pairs[std::size_t(slot)];
-  if (pair.keyed || !pair.live) return;
-  _pairByKey.emplace(pair.key, slot);
-  pair.keyed = true;
-}
-
-void PhysicsWorld3D::CollectContacts(std::vector<ContactEvent>& events) {
-  // Each manifold keeps the place of the pair it holds: a pair still touching costs one look at that
-  // place, and only the manifolds that start or stop touching (or go away) do more.
-  events.clear();
-  _mayEnd.clear();
-  if (_delivering == 0) {
-    for (int slot : _endedPairs) {
-      Pair& pair = _pairs[std::size_t(slot)];
-      pair.a.Reset();
-      pair.b.Reset();
-      _freePairs.push_back(slot);
-    }
-    _endedPairs.clear();
+  {
+    StepTimer timer(times, &PhysicsStepTimes::sync);
+    // A body may move in the step and fall asleep at its end, so both ends count.
+    if (WriteBack() || awakeBefore) ContentsChanged();
   }
-  // A released manifold's pair goes on if a new manifold finds it touching in this step (its body was
-  // re-added, say): such a pair is made findable.
-  for (int slot : _dispatcher->Released()) {
-    if (--_pairs[std::size_t(slot)].holders == 0) Key(slot);
-    _mayEnd.push_back(slot);
+  {
+    StepTimer timer(times, &PhysicsStepTimes::collect);
+    _contacts.Collect(*_dispatcher, _stepCount, events);
   }
-  _dispatcher->Released().clear();
-  const int count = _dispatcher->getNumManifolds();
-  // Each manifold and each release gives at most one event, and only a manifold without a pair can
-  // start one. A cloner's burst brings thousands of new manifolds in one step: room for all they may
-  // need is made once here instead of being grown (and moved) a dozen times over.
-  const std::size_t unheld = _dispatcher->CountUnheld();
-  MakeRoom(events, std::size_t(count) + _mayEnd.size());
-  MakeRoom(_pairs, _pairs.size() + (unheld > _freePairs.size() ? unheld - _freePairs.size() : 0));
-  std::size_t holding = 0;  // manifolds that hold a pair after this step
-  for (int i = 0; i < count; ++i) {
-    btPersistentManifold* m = _dispatcher->getManifoldByIndexInternal(i);
-    int& held = _dispatcher->HeldBy(i);
-    holding += m->getNumContacts() > 0;
-    // A manifold that holds a point is a touching pair; requiring a point at distance <= 0 as well
-    // makes resting contacts flicker. One that lost its points stays in the list, so no other manifold
-    // finds its pair in this step unless the pair was findable already.
-    if (m->getNumContacts() == 0) {
-      if (held >= 0) {
-        --_pairs[std::size_t(held)].holders;
-        _mayEnd.push_back(held);
-        held = -1;
-      }
-      continue;
-    }
-    if (held >= 0) {
-      _pairs[std::size_t(held)].seenInStep = _stepCount;
-      continue;
-    }
-    const btManifoldPoint& p = m->getContactPoint(0);
-    Collider* a = Resolve(m->getBody0(), p.m_index0);
-    Collider* b = Resolve(m->getBody1(), p.m_index1);
-    if (!a || !b || a == b) continue;
-    if (a->AttachedRigidbody() && a->AttachedRigidbody() == b->AttachedRigidbody()) continue;
-    Vec3 normal = FromBt(p.m_normalWorldOnB);
-    if (a->_id > b->_id) {
-      std::swap(a, b);
-      normal = -normal;
-    }
-    const std::uint64_t key = (std::uint64_t(a->_id) << 32) | b->_id;
-    if (!_pairByKey.empty())
-      if (auto known = _pairByKey.find(key); known != _pairByKey.end()) {
-        // Still touching through a new manifold (its body was re-added) or a second one.
-        Pair& pair = _pairs[std::size_t(known->second)];
-        pair.seenInStep = _stepCount;
-        ++pair.holders;
-        held = known->second;
-        continue;
-      }
-    const int slot = NewPair(*a, *b, key);
-    Pair& pair = _pairs[std::size_t(slot)];
-    pair.holders = 1;
-    held = slot;
-    ContactEvent& e = events.emplace_back();
-    e.pair = slot;
-    e.trigger = pair.trigger;
-    e.enter = true;
-    e.point = FromBt(p.getPositionWorldOnB());
-    e.normal = normal;
-    if (Rigidbody* ra = a->AttachedRigidbody()) e.velocityA = ra->_preStepVelocity;
-    if (Rigidbody* rb = b->AttachedRigidbody()) e.velocityB = rb->_preStepVelocity;
-  }
-  _dispatcher->ReserveReleases(holding);
-  // A pair ends when no manifold touched it in this step; ends come in the order the pairs began.
-  std::erase_if(_mayEnd, [&](int slot) {
-    const Pair& pair = _pairs[std::size_t(slot)];
-    return !pair.live || pair.seenInStep == _stepCount || pair.holders > 0;
-  });
-  if (_mayEnd.empty()) return;
-  std::sort(_mayEnd.begin(), _mayEnd.end(), [&](int x, int y) { return _pairs[std::size_t(x)].began < _pairs[std::size_t(y)].began; });
-  _mayEnd.erase(std::unique(_mayEnd.begin(), _mayEnd.end()), _mayEnd.end());
-  for (int slot : _mayEnd) {
-    Pair& pair = _pairs[std::size_t(slot)];
-    ContactEvent& e = events.emplace_back();
-    e.pair = slot;
-    e.trigger = pair.trigger;
-    e.enter = false;
-    if (Collider* a = pair.a.Get())
-      if (Rigidbody* r = a->AttachedRigidbody()) e.velocityA = r->Velocity();
-    if (Collider* b = pair.b.Get())
-      if (Rigidbody* r = b->AttachedRigidbody()) e.velocityB = r->Velocity();
-    pair.live = false;
-    if (pair.keyed) _pairByKey.erase(pair.key);
-    pair.keyed = false;
-    _endedPairs.push_back(slot);
-  }
+  if (times) ++times->steps;
 }
 
 bool PhysicsWorld3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,

@@ -10,12 +10,12 @@
 
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
-#include "engine/core/RecyclingAllocator.h"
 #include "engine/core/Ref.h"
 #include "engine/physics3d/Collision.h"
-#include "engine/physics3d/ContactDispatcher.h"
-#include "engine/physics3d/IndexedDynamicsWorld.h"
-#include "engine/physics3d/PartnerPairCache.h"
+#include "engine/physics3d/ContactPairs.h"
+#include "engine/physics3d/bullet/ContactDispatcher.h"
+#include "engine/physics3d/bullet/IndexedDynamicsWorld.h"
+#include "engine/physics3d/bullet/PartnerPairCache.h"
 #include "engine/physics3d/PhysicsStepTimes.h"
 #include "engine/physics3d/SphereCheckMemo.h"
 
@@ -40,9 +40,6 @@ class PhysicsWorld3D {
   static constexpr int kKinematicMask = kDynamic | kStaticTrigger | kBodyTrigger;
   static constexpr int kStaticTriggerMask = kDynamic | kKinematic | kBodyTrigger;
   static constexpr int kBodyTriggerMask = kDynamic | kStatic | kKinematic | kStaticTrigger | kBodyTrigger;
-  // Tags in btCollisionObject::getUserIndex telling what the user pointer is. (User index 3 is the
-  // pair cache's: see PartnerPairCache.)
-  static constexpr int kBodyTag = 1, kColliderTag = 2;
 
   PhysicsWorld3D(btCollisionConfiguration& configuration, btConstraintSolver& solver, Vec3 gravity);
   ~PhysicsWorld3D();
@@ -63,30 +60,20 @@ class PhysicsWorld3D {
 
   /// A contact pair that started or ended in the last step. Its colliders are the pair's
   /// (ContactCollider): they read empty once destroyed.
-  struct ContactEvent {
-    int pair = -1;
-    bool trigger = false;
-    bool enter = true;
-    Vec3 point{0};
-    Vec3 normal{0};  // from b toward a
-    Vec3 velocityA{0}, velocityB{0};
-  };
+  using ContactEvent = ContactPairs::Event;
   /// Syncs moved transforms into the world, steps once, writes poses back and puts the pairs that
   /// started (in the order of Bullet's manifolds) and then those that ended (in the order they had
   /// started) into `events`. With `times`, adds where the time went.
   void Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times = nullptr);
   /// One collider of an event's pair (`first`: the one the normal points to), or nullptr once it is
   /// destroyed. Valid for the events of a step while they are delivered (DeliveryScope).
-  Collider* ContactCollider(const ContactEvent& e, bool first) const {
-    const Pair& pair = _pairs[std::size_t(e.pair)];
-    return (first ? pair.a : pair.b).Get();
-  }
+  Collider* ContactCollider(const ContactEvent& e, bool first) const { return _contacts.ContactCollider(e, first); }
   /// Held while a step's events are delivered: pairs that end meanwhile (a callback may step this
   /// world again) keep their colliders until every delivery is over.
   class DeliveryScope {
    public:
-    explicit DeliveryScope(PhysicsWorld3D& world) : _world(world) { ++_world._delivering; }
-    ~DeliveryScope() { --_world._delivering; }
+    explicit DeliveryScope(PhysicsWorld3D& world) : _world(world) { _world._contacts.BeginDelivery(); }
+    ~DeliveryScope() { _world._contacts.EndDelivery(); }
     DeliveryScope(const DeliveryScope&) = delete;
     DeliveryScope& operator=(const DeliveryScope&) = delete;
 
@@ -118,27 +105,8 @@ class PhysicsWorld3D {
   bool SyncFromTransforms();
   /// Returns whether a dynamic body is awake after the step.
   bool WriteBack();
-  void CollectContacts(std::vector<ContactEvent>& events);
-  int NewPair(Collider& a, Collider& b, std::uint64_t key);
-  static bool SharesManifolds(const Collider& c);
   /// Gives `collider` this world's next number unless this world numbered it already.
   void Number(Collider& collider);
-
-  // A pair of colliders in touch. It lives in a slot of _pairs while any manifold holds it, and one
-  // step longer: a pair whose manifold went away (a body re-added, say) goes on if a new manifold
-  // finds it touching in the next step.
-  struct Pair {
-    Ref<Collider> a, b;
-    std::uint64_t key = 0;
-    std::uint64_t began = 0;  // order of starting
-    long seenInStep = -1;     // the last step whose contacts held the pair
-    int holders = 0;          // manifolds holding it now
-    bool trigger = false;
-    bool live = false;
-    bool keyed = false;       // findable in _pairByKey
-  };
-  /// Makes a live pair findable by its colliders from a manifold that does not hold it yet.
-  void Key(int slot);
 
   std::unique_ptr<ContactDispatcher> _dispatcher;
   std::unique_ptr<PartnerPairCache> _pairCache;  // before the broadphase, which uses it to the end
@@ -151,19 +119,7 @@ class PhysicsWorld3D {
   std::vector<Collider*> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
   int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them
-  std::vector<Pair> _pairs;  // slots; a manifold holds its pair's place
-  std::vector<int> _freePairs;
-  std::vector<int> _endedPairs;  // ended, their colliders kept until no delivery is under way
-  int _delivering = 0;
-  std::uint64_t _pairsBegun = 0;
-  std::vector<int> _mayEnd;  // scratch: pairs that lost a manifold this step
-  BlockRecycler _pairKeyNodes;  // before the map, which allocates from it
-  std::unordered_map<std::uint64_t, int, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
-                     RecyclingAllocator<std::pair<const std::uint64_t, int>>>
-      _pairByKey{0, std::hash<std::uint64_t>(), std::equal_to<std::uint64_t>(),
-                 RecyclingAllocator<std::pair<const std::uint64_t, int>>(_pairKeyNodes)};  // collider numbers -> slot
-  // Only pairs that a manifold other than their own may come to hold are in _pairByKey (see Key's
-  // callers): a burst of new pairs between single colliders costs no map node at all.
+  ContactPairs _contacts;
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its
   // contacts in the same order whatever ran before it.
   std::uint32_t _nextColliderNumber = 1;

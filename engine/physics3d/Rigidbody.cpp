@@ -1,5 +1,7 @@
 #include "engine/physics3d/Rigidbody.h"
 
+#include "engine/physics3d/bullet/UserIndices.h"
+
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
@@ -122,7 +124,7 @@ void Rigidbody::Rebuild() {
   void* place = physics._bodySlabs->Take(sizeof(btRigidBody));
   _body = std::unique_ptr<btRigidBody, BodyDeleter>(new (place) btRigidBody(info), BodyDeleter{physics._bodySlabs});
   _body->setUserPointer(this);
-  _body->setUserIndex(PhysicsWorld3D::kBodyTag);
+  user_index::SetKind(*_body, user_index::kBodyTag);
   _body->setWorldTransform(btTransform(ToBt(t.Rotation()), ToBt(t.Position())));
   _body->setInterpolationWorldTransform(_body->getWorldTransform());
   _body->setFlags(_body->getFlags() | BT_DISABLE_WORLD_GRAVITY);

@@ -86,6 +86,7 @@ class Rigidbody : public Component {
  private:
   friend class Collider;
   friend class PhysicsWorld3D;
+  friend class ContactPairs;
   friend class Physics3D;
 
   /// Whether colliders may join this body now.

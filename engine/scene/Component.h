@@ -102,6 +102,7 @@ class Component : public Object {
 
  private:
   friend class ObjectModel;
+  friend class LiveComponents;
   friend class ComponentIndex;
   friend class GameObject;
   friend class RoutineRunner;

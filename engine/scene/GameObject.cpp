@@ -5,6 +5,7 @@
 #include "engine/scene/ObjectModel.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TreeWalk.h"
 
 namespace engine {
 
@@ -65,32 +66,10 @@ void GameObject::CollectChildren(std::vector<const GameObject*>& out, bool inclu
 
 const GameObject* GameObject::FindInTree(bool includeInactive, bool (*found)(const GameObject&, void*), void* context) const {
   if (!ActiveForLookup(includeInactive)) return nullptr;
-  // A small tree needs no heap for the objects still to visit.
-  constexpr std::size_t kInline = 32;
-  const GameObject* inlineStack[kInline];
-  std::vector<const GameObject*> spill;
-  std::size_t n = 0;
-  auto push = [&](const GameObject* o) {
-    if (n < kInline) inlineStack[n] = o;
-    else spill.push_back(o);
-    ++n;
-  };
-  auto pop = [&]() -> const GameObject* {
-    --n;
-    if (n < kInline) return inlineStack[n];
-    const GameObject* o = spill.back();
-    spill.pop_back();
-    return o;
-  };
-  push(this);
-  while (n > 0) {
-    const GameObject* o = pop();
-    if (!includeInactive && !o->_activeSelf) continue;
-    if (found(*o, context)) return o;
-    auto& children = o->_transform->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) push(&(*it)->GetGameObject());
-  }
-  return nullptr;
+  return WalkTree(*this, [&](const GameObject& o) {
+    if (!includeInactive && !o._activeSelf) return TreeStep::SkipChildren;
+    return found(o, context) ? TreeStep::Stop : TreeStep::Descend;
+  });
 }
 
 }  // namespace engine

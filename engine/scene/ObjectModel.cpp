@@ -4,17 +4,18 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "engine/core/Prefetch.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/ExecutionOrderSort.h"
 #include "engine/scene/RoutineRunner.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TreeWalk.h"
 
 namespace engine {
 
 namespace {
 // How many places ahead the walks over every component ask for memory: far enough for the fetch to
 // arrive before its turn, near enough that it is still in the cache when it comes.
-constexpr std::size_t kFetchAhead = 8;
 }  // namespace
 
 ObjectModel::ObjectModel(Engine& engine, const ComponentRegistry& registry, RoutineRunner& routines,
@@ -112,27 +113,20 @@ void ObjectModel::DetachFromParent(Transform& child) {
 
 void ObjectModel::SetTreeScene(GameObject& root, Scene* scene) {
   Scene* old = root._scene;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->_scene = scene;
-    for (Transform* c : o->_transform->Children()) stack.push_back(&c->GetGameObject());
-  }
+  WalkTree(root, [&](GameObject& o) { o._scene = scene; }, ChildOrder::LastFirst);
   RefreshActive(root);
   if (old && scene && old != scene)
     _listener.OnObjectMovedToScene(root, *old, *scene);
 }
 
 void ObjectModel::RefreshActive(GameObject& root) {
-  std::vector<std::pair<GameObject*, bool>> stack{{&root, root.ActiveInHierarchy()}};
-  while (!stack.empty()) {
-    auto [o, active] = stack.back();
-    stack.pop_back();
-    for (auto& c : o->_components) _index.SetActive(*c, active);
-    for (Transform* child : o->_transform->Children())
-      stack.emplace_back(&child->GetGameObject(), active && child->GetGameObject()._activeSelf);
-  }
+  WalkTree(
+      root,
+      [&](GameObject& o) {
+        const bool active = o.ActiveInHierarchy();
+        for (auto& c : o._components) _index.SetActive(*c, active);
+      },
+      ChildOrder::LastFirst);
 }
 
 std::vector<GameObject*> ObjectModel::AllRoots() const {
@@ -209,47 +203,38 @@ void ObjectModel::OnComponentAttached(Component& c) {
   if (!c._gameObject->ActiveInHierarchy()) return;
   // Added to a live object: creation and enable run now, as they would for a new object.
   Ref<Component> r(&c);
-  c._created = true;
-  c._slot = -2;
-  _newLive.push_back({&c, c._sequence, c._order});
-  c.OnCreate();
-  if (r && c._enabled && !c._enableCalled && c._gameObject->ActiveInHierarchy()) {
-    c._enableCalled = true;
-    c.OnEnable();
-    if (r) QueueFirstFrame(c);
+  Start(c, r);
+}
+
+void ObjectModel::Start(Component& c, const Ref<Component>& alive) {
+  if (!c._created) {
+    c._created = true;
+    _liveList.Add(c);
+    c.OnCreate();
+    if (!alive || !c._gameObject->ActiveInHierarchy()) return;
   }
+  Enable(c, alive);
+}
+
+void ObjectModel::Enable(Component& c, const Ref<Component>& alive) {
+  if (!c._enabled || c._enableCalled) return;
+  c._enableCalled = true;
+  c.OnEnable();
+  if (alive) QueueFirstFrame(c);
 }
 
 void ObjectModel::ActivateTree(GameObject& root) {
   std::vector<Ref<Component>> list = InExecutionOrder(ActiveTreeObjects(root), false);
   for (auto& r : list) {
     Component* c = r.Get();
-    if (!c || !c->_gameObject->ActiveInHierarchy()) continue;
-    if (!c->_created) {
-      c->_created = true;
-      c->_slot = -2;
-      _newLive.push_back({c, c->_sequence, c->_order});
-      c->OnCreate();
-      if (!r || !c->_gameObject->ActiveInHierarchy()) continue;
-    }
-    if (c->_enabled && !c->_enableCalled) {
-      c->_enableCalled = true;
-      c->OnEnable();
-      if (r) QueueFirstFrame(*c);
-    }
+    if (c && c->_gameObject->ActiveInHierarchy()) Start(*c, r);
   }
 }
 
 void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
   std::vector<GameObject*> objects;
   objects.reserve(16);
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    objects.push_back(o);
-    for (Transform* t : o->_transform->Children()) stack.push_back(&t->GetGameObject());
-  }
+  WalkTree(root, [&](GameObject& o) { objects.push_back(&o); }, ChildOrder::LastFirst);
   // Children before parents, later components before earlier ones: the reverse of activation.
   std::vector<Ref<Component>> list = InExecutionOrder(objects, true);
   for (auto& r : list) {
@@ -275,10 +260,7 @@ void ObjectModel::OnActiveChanged(GameObject& object, bool wasActiveInHierarchy)
 void ObjectModel::OnEnabledChanged(Component& c) {
   if (!c._created || !c._gameObject->ActiveInHierarchy()) return;
   if (c._enabled && !c._enableCalled) {
-    c._enableCalled = true;
-    Ref<Component> r(&c);
-    c.OnEnable();
-    if (r) QueueFirstFrame(c);
+    Enable(c, Ref<Component>(&c));
   } else if (!c._enabled && c._enableCalled) {
     c._enableCalled = false;
     c.OnDisable();
@@ -298,15 +280,11 @@ std::vector<GameObject*> ObjectModel::ActiveTreeObjects(GameObject& root) {
   // Depth first, parents before children, inactive subtrees left out: the order of activation.
   std::vector<GameObject*> objects;
   objects.reserve(16);
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    if (!o->_activeSelf) continue;
-    objects.push_back(o);
-    auto& children = o->_transform->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
-  }
+  WalkTree(root, [&](GameObject& o) {
+    if (!o._activeSelf) return TreeStep::SkipChildren;
+    objects.push_back(&o);
+    return TreeStep::Descend;
+  });
   return objects;
 }
 
@@ -448,35 +426,23 @@ void ObjectModel::DestroyImmediate(Component& component) {
   DestroyComponentNow(component);
 }
 
-namespace {
-void PrefetchLines(const void* p, int lines) {
-  const char* bytes = static_cast<const char*>(p);
-  for (int i = 0; i < lines; ++i) __builtin_prefetch(bytes + 64 * i);
-}
-}  // namespace
-
 void ObjectModel::PrefetchTree(const GameObject& root) {
   // The lines a teardown reads first: each object, its token and component list, the first lines of
-  // each component and its token, and the list of children. A wide tree is covered up to the stack's
-  // size; what is left out is only fetched later, when it is used.
-  constexpr int kStack = 64, kObjectLines = 3, kComponentLines = 4;
-  const GameObject* stack[kStack];
-  int n = 0;
-  stack[n++] = &root;
-  while (n > 0) {
-    const GameObject* o = stack[--n];
-    PrefetchLines(o, kObjectLines);
-    o->PrefetchLifeToken();
-    PrefetchLines(o->_components.data(), 1);
-    for (const auto& c : o->_components) {
-      PrefetchLines(c.get(), kComponentLines);
-      c->PrefetchLifeToken();
-    }
-    const auto& children = o->_transform->Children();
-    PrefetchLines(children.data(), 1);
-    for (const Transform* t : children)
-      if (n < kStack) stack[n++] = &t->GetGameObject();
-  }
+  // each component and its token, and the list of children.
+  constexpr int kObjectLines = 3, kComponentLines = 4;
+  WalkTree(
+      root,
+      [](const GameObject& o) {
+        PrefetchLines(&o, kObjectLines);
+        o.PrefetchLifeToken();
+        PrefetchLines(o._components.data(), 1);
+        for (const auto& c : o._components) {
+          PrefetchLines(c.get(), kComponentLines);
+          c->PrefetchLifeToken();
+        }
+        PrefetchLines(o._transform->Children().data(), 1);
+      },
+      ChildOrder::LastFirst);
 }
 
 void ObjectModel::DestroyTreeNow(GameObject& root) {
@@ -485,16 +451,11 @@ void ObjectModel::DestroyTreeNow(GameObject& root) {
   std::vector<Ref<GameObject>> objects;
   objects.reserve(16);
   std::size_t componentCount = 0;
-  std::vector<GameObject*> stack{&root};
-  while (!stack.empty()) {
-    GameObject* o = stack.back();
-    stack.pop_back();
-    o->_beingDestroyed = true;
-    objects.emplace_back(o);
-    componentCount += o->_components.size();
-    auto& children = o->_transform->Children();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(&(*it)->GetGameObject());
-  }
+  WalkTree(root, [&](GameObject& o) {
+    o._beingDestroyed = true;
+    objects.emplace_back(&o);
+    componentCount += o._components.size();
+  });
   if (root.ActiveInHierarchy()) DeactivateTree(root, true);
   std::vector<Ref<Component>> components;
   components.reserve(componentCount);
@@ -532,12 +493,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
     c.OnDestroy();
   }
   if (!r) return;
-  if (c._slot >= 0) {
-    _live[c._slot] = nullptr;
-    _liveHoles = true;
-  } else if (c._slot == -2) {
-    std::erase_if(_newLive, [&](const NewLive& n) { return n.component == &c; });
-  }
+  _liveList.Remove(c);
   _index.Remove(c);
   ++_structureVersion;
   GameObject& object = *c._gameObject;
@@ -554,12 +510,7 @@ void ObjectModel::FreeObject(GameObject& object) {
     if (c->_hadRoutines) _routines.CancelAll(*c);
     _index.Remove(*c);
     ++_structureVersion;
-    if (c->_slot >= 0) {
-      _live[c->_slot] = nullptr;
-      _liveHoles = true;
-    } else if (c->_slot == -2) {
-      std::erase_if(_newLive, [&](const NewLive& n) { return n.component == c.get(); });
-    }
+    _liveList.Remove(*c);
   }
   if (object._ownedSlot < 0) return;
   const auto index = std::size_t(object._ownedSlot);
@@ -586,86 +537,9 @@ void ObjectModel::ProcessDestroyQueue() {
 
 // --- The live list ---
 
-void ObjectModel::MergeNewComponents() {
-  if (_liveHoles) Compact();
-  if (_newLive.empty()) return;
-  std::vector<OrderKey> fresh(_newLive.size());
-  for (std::size_t i = 0; i < _newLive.size(); ++i) fresh[i] = {_newLive[i].order, _newLive[i].sequence, std::uint32_t(i)};
-  SortByOrderThenSequence(fresh);
-  // Merged by the keys kept beside the list: the components already there are not read for it.
-  std::vector<Component*> merged;
-  std::vector<LiveKey> mergedKeys;
-  merged.reserve(_live.size() + fresh.size());
-  mergedKeys.reserve(_live.size() + fresh.size());
-  std::size_t old = 0, added = 0;
-  while (old < _live.size() || added < fresh.size()) {
-    const bool takeOld =
-        added == fresh.size() ||
-        (old < _live.size() && (_liveKeys[old].order != fresh[added].order ? _liveKeys[old].order < fresh[added].order
-                                                                            : _liveKeys[old].sequence < fresh[added].sequence));
-    if (takeOld) {
-      merged.push_back(_live[old]);
-      mergedKeys.push_back(_liveKeys[old++]);
-    } else {
-      const NewLive& n = _newLive[fresh[added++].place];
-      merged.push_back(n.component);
-      // No live pass has run for it yet, so it has no idle phase yet either.
-      mergedKeys.push_back({n.sequence, n.order, 0});
-    }
-  }
-  _newLive.clear();
-  _live = std::move(merged);
-  _liveKeys = std::move(mergedKeys);
-  for (std::size_t i = 0; i < _live.size(); ++i) _live[i]->_slot = int(i);
-  for (bool& stale : _phaseStale) stale = true;
-}
+void ObjectModel::RunLivePhase(LivePhase phase) { _liveList.Run(phase); }
 
-void ObjectModel::Compact() {
-  if (!_liveHoles) return;
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < _live.size(); ++i) {
-    if (!_live[i]) continue;
-    _live[kept] = _live[i];
-    _liveKeys[kept] = _liveKeys[i];
-    _live[kept]->_slot = int(kept);
-    ++kept;
-  }
-  _live.resize(kept);
-  _liveKeys.resize(kept);
-  _liveHoles = false;
-  for (bool& stale : _phaseStale) stale = true;
-}
-
-void ObjectModel::OnIdleFound(Component& c, LivePhase phase) {
-  if (c._slot >= 0) _liveKeys[std::size_t(c._slot)].idle = c._idlePhases;
-  _phaseStale[std::size_t(phase)] = true;
-}
-
-void ObjectModel::RunLivePhase(LivePhase phase) {
-  MergeNewComponents();
-  const auto p = std::size_t(phase);
-  std::vector<std::uint32_t>& places = _phaseLists[p];
-  if (_phaseStale[p]) {
-    places.clear();
-    const unsigned idle = 1u << unsigned(phase);
-    for (std::size_t i = 0; i < _live.size(); ++i)
-      if (_live[i] && !(_liveKeys[i].idle & idle)) places.push_back(std::uint32_t(i));
-    _phaseStale[p] = false;
-  }
-  // A component destroyed during the pass leaves a hole at its place; the places stay valid. The
-  // component a few places ahead is asked for early: after a large load most of them are not in the
-  // caches, and each call would otherwise wait for its component's memory.
-  for (std::size_t k = 0, n = places.size(); k < n; ++k) {
-    if (k + kFetchAhead < n) __builtin_prefetch(_live[places[k + kFetchAhead]]);
-    Component* c = _live[places[k]];
-    if (!c || !c->_started || !c->_enableCalled) continue;
-    switch (phase) {
-      case LivePhase::FixedStep: c->OnFixedStep(); break;
-      case LivePhase::EveryFrame: c->OnEveryFrame(); break;
-      case LivePhase::AfterAllUpdates: c->OnAfterAllUpdates(); break;
-    }
-  }
-}
+void ObjectModel::Compact() { _liveList.Compact(); }
 
 void ObjectModel::RunFirstFrames() {
   for (int pass = 0; pass < 64 && !_firstFrameQueue.empty(); ++pass) {
@@ -675,15 +549,16 @@ void ObjectModel::RunFirstFrames() {
     _firstFrameKeys.clear();
     // Components destroyed since they were queued are skipped below.
     SortByOrderThenSequence(keys);
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (i + kFetchAhead < keys.size()) queue[keys[i + kFetchAhead].place].Prefetch();
-      Component* c = queue[keys[i].place].Get();
-      if (!c) continue;
-      c->_startQueued = false;
-      if (c->_started || !c->_enableCalled) continue;  // a later enable queues it again
-      c->_started = true;
-      c->OnFirstFrame();
-    }
+    WalkAhead(
+        keys.size(), [&](std::size_t k) { queue[keys[k].place].Prefetch(); },
+        [&](std::size_t i) {
+          Component* c = queue[keys[i].place].Get();
+          if (!c) return;
+          c->_startQueued = false;
+          if (c->_started || !c->_enableCalled) return;  // a later enable queues it again
+          c->_started = true;
+          c->OnFirstFrame();
+        });
   }
 }
 

@@ -34,6 +34,7 @@
 #include "engine/scene/ComponentIndex.h"
 #include "engine/scene/ExecutionOrderSort.h"
 #include "engine/scene/FieldCodec.h"
+#include "engine/scene/LiveComponents.h"
 #include "engine/scene/SceneManager.h"
 
 namespace engine {
@@ -184,8 +185,11 @@ class ObjectModel {
   void DestroyTreeNow(GameObject& root);
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
-  void MergeNewComponents();
-  void OnIdleFound(Component& c, LivePhase phase);
+  void OnIdleFound(Component& c, LivePhase phase) { _liveList.OnIdleFound(c, phase); }
+  /// Creation (once), enable and the first-frame queue for a component whose object is active.
+  void Start(Component& c, const Ref<Component>& alive);
+  /// Enable and the first-frame queue, if the component is enabled and its enable has not run.
+  void Enable(Component& c, const Ref<Component>& alive);
   GameObject& CopyInto(const GameObject& source, Transform* parent, Scene* scene, const std::pair<Vec3, Quat>* worldPose);
   using CopyPairs = std::vector<std::pair<const Component*, Component*>>;
   void CopyComponentsAndChildren(const GameObject& source, GameObject& copy, RemapTable& table, CopyPairs& pairs);
@@ -206,28 +210,8 @@ class ObjectModel {
   std::vector<std::unique_ptr<GameObject>> _objects;
   ComponentIndex _index;
 
-  // Components whose creation callback ran, ordered by (execution order, creation sequence).
-  std::vector<Component*> _live;
-  // Beside each entry of _live: what ordering and phase filtering read, so neither visits the components.
-  struct LiveKey {
-    std::uint64_t sequence;
-    int order;
-    std::uint8_t idle;  // the component's idle phases
-  };
-  std::vector<LiveKey> _liveKeys;
-  // Components created since the last merge into _live, with the keys they are merged by, taken while
-  // the component was at hand.
-  struct NewLive {
-    Component* component;
-    std::uint64_t sequence;
-    int order;
-  };
-  std::vector<NewLive> _newLive;
-  // Per phase: the places in _live of the components whose callback for it may do something. Stale
-  // after _live changes or a default callback reported itself; rebuilt at the start of the next pass.
-  std::vector<std::uint32_t> _phaseLists[3];
-  bool _phaseStale[3] = {true, true, true};
-  bool _liveHoles = false;
+  // Components whose creation callback ran, in the order the live phases call them.
+  LiveComponents _liveList;
   std::uint64_t _nextSequence = 1;
   std::uint64_t _structureVersion = 1;
   std::vector<Ref<Component>> _firstFrameQueue;

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/core/Prefetch.h"
 #include "engine/scene/ObjectModel.h"
 #include "engine/scene/Transform.h"
 
@@ -99,15 +100,16 @@ void SceneManager::UnloadScene(Scene& scene) {
   // Callbacks may add objects to the scene while it unloads; keep going until it is empty.
   for (int pass = 0; pass < 64 && !scene._roots.empty(); ++pass) {
     std::vector<Ref<GameObject>> roots(scene._roots.begin(), scene._roots.end());
-    // Last root first. A scene of thousands of trees does not fit in the caches, and each tree's
-    // teardown would wait on memory for every object it reaches: the memory of the tree a few places
-    // ahead is asked for while this one is torn down.
-    constexpr std::size_t kAhead = 4;
-    for (std::size_t i = roots.size(); i-- > 0;) {
-      if (i >= kAhead)
-        if (const GameObject* next = roots[i - kAhead].Get()) ObjectModel::PrefetchTree(*next);
-      if (GameObject* g = roots[i].Get()) _model.DestroyTreeNow(*g);
-    }
+    // Last root first, the trees ahead fetched while one is torn down.
+    const std::size_t n = roots.size();
+    WalkAhead(
+        n,
+        [&](std::size_t k) {
+          if (const GameObject* g = roots[n - 1 - k].Get()) ObjectModel::PrefetchTree(*g);
+        },
+        [&](std::size_t k) {
+          if (GameObject* g = roots[n - 1 - k].Get()) _model.DestroyTreeNow(*g);
+        });
   }
   scene._loaded = false;
   if (_active == &scene) _active = nullptr;

@@ -43,6 +43,12 @@ void CheckSeconds(float seconds, const char* what, Kind kind) {
 }  // namespace
 
 struct TweenSystem::Tween {
+  // Every kind starts the same way; each constructor sets its own ends after.
+  Tween(Kind k, GameObject& t, float seconds) : kind(k), duration(seconds) {
+    CheckSeconds(seconds, "duration", k);
+    target = t;
+  }
+
   int id = 0;
   Kind kind = Kind::Value;
   Ref<GameObject> target;
@@ -83,57 +89,37 @@ TweenSystem::TweenSystem(Engine& engine) : _engine(engine) {}
 TweenSystem::~TweenSystem() = default;
 
 TweenHandle TweenSystem::Scale(GameObject& target, Vec3 to, float seconds) {
-  CheckSeconds(seconds, "duration", Kind::Scale);
-  auto t = std::make_unique<Tween>();
-  t->kind = Kind::Scale;
-  t->target = target;
+  auto t = std::make_unique<Tween>(Kind::Scale, target, seconds);
   t->toVec = to;
-  t->duration = seconds;
   return Add(std::move(t));
 }
 
 TweenHandle TweenSystem::Move(GameObject& target, Vec3 to, float seconds) {
-  CheckSeconds(seconds, "duration", Kind::Move);
-  auto t = std::make_unique<Tween>();
-  t->kind = Kind::Move;
-  t->target = target;
+  auto t = std::make_unique<Tween>(Kind::Move, target, seconds);
   t->toVec = to;
-  t->duration = seconds;
   return Add(std::move(t));
 }
 
 TweenHandle TweenSystem::MoveLocal(GameObject& target, Vec3 to, float seconds) {
-  CheckSeconds(seconds, "duration", Kind::MoveLocal);
-  auto t = std::make_unique<Tween>();
-  t->kind = Kind::MoveLocal;
-  t->target = target;
+  auto t = std::make_unique<Tween>(Kind::MoveLocal, target, seconds);
   t->toVec = to;
-  t->duration = seconds;
   return Add(std::move(t));
 }
 
 TweenHandle TweenSystem::RotateAround(GameObject& target, Vec3 worldAxis, float degrees, float seconds) {
-  CheckSeconds(seconds, "duration", Kind::RotateAround);
+  auto t = std::make_unique<Tween>(Kind::RotateAround, target, seconds);
   Vec3 axis = Normalized(worldAxis);
   if (axis == Vec3(0) || !std::isfinite(degrees))
     throw std::invalid_argument("rotate-around tween on '" + target.Name() + "': needs a non-zero axis and finite degrees");
-  auto t = std::make_unique<Tween>();
-  t->kind = Kind::RotateAround;
-  t->target = target;
   t->worldAxis = axis;
   t->degrees = degrees;
-  t->duration = seconds;
   return Add(std::move(t));
 }
 
 TweenHandle TweenSystem::Value(GameObject& owner, float from, float to, float seconds) {
-  CheckSeconds(seconds, "duration", Kind::Value);
-  auto t = std::make_unique<Tween>();
-  t->kind = Kind::Value;
-  t->target = owner;
+  auto t = std::make_unique<Tween>(Kind::Value, owner, seconds);
   t->fromValue = from;
   t->toValue = to;
-  t->duration = seconds;
   return Add(std::move(t));
 }
 

@@ -9,7 +9,6 @@
 
 #include "engine/core/BlockSlabs.h"
 #include "engine/core/MonotonicArena.h"
-#include "engine/core/RecyclingAllocator.h"
 
 namespace {
 
@@ -23,14 +22,8 @@ struct Pool {
 };
 
 Pool Slabs() {
-  auto* slabs = engine::BlockSlabs::Create();
-  return {[slabs] { return slabs->Take(kSize); }, [slabs](void* p) { slabs->Give(p, kSize); },
-          std::shared_ptr<void>(nullptr, [slabs](void*) { slabs->OwnerGone(); })};
-}
-Pool Recycler() {
-  auto recycler = std::make_shared<engine::BlockRecycler>();
-  return {[r = recycler.get()] { return r->Take(kSize); }, [r = recycler.get()](void* p) { r->Give(p, kSize); },
-          recycler};
+  std::shared_ptr<engine::BlockSlabs> slabs(engine::BlockSlabs::Create(), engine::BlockSlabs::Release());
+  return {[s = slabs.get()] { return s->Take(kSize); }, [s = slabs.get()](void* p) { s->Give(p, kSize); }, slabs};
 }
 Pool Arena() {
   auto arena = std::make_shared<engine::MonotonicArena>();
@@ -48,7 +41,7 @@ struct Case {
   const char* name;
   Pool (*make)();
 };
-const Case kCases[] = {{"BlockSlabs", Slabs}, {"BlockRecycler", Recycler}, {"MonotonicArena", Arena}};
+const Case kCases[] = {{"BlockSlabs", Slabs}, {"MonotonicArena", Arena}};
 
 TEST(Poison, ABlockGivenBackIsOffLimitsAndTakenAgainIsWhole) {
   if (!engine::kPoisonsMemory) GTEST_SKIP() << "only under AddressSanitizer";

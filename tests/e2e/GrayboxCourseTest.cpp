@@ -13,6 +13,9 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
+#include "engine/render/VirtualCameraRig.h"
 #include "game/GameComponents.h"
 #include "game/ball/BallLaunchController.h"
 #include "game/common/EventTrace.h"
@@ -73,6 +76,16 @@ class GrayboxCourse : public ::testing::Test {
     return p;
   }
   static std::string Input(const char* name) { return std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/" + name; }
+  // The shipped build, started with `input` and no frame run yet.
+  static std::unique_ptr<Engine> Started(const std::string& input) {
+    auto engine = CreateEngine();
+    game::RegisterGameComponents(engine->GetRegistry());
+    GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
+    engine->SetStore(OpenMemoryStore());
+    engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
+    engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+    return engine;
+  }
 };
 
 long CountOf(const std::vector<std::string>& events, const std::string& event) {
@@ -156,12 +169,7 @@ TEST_F(GrayboxCourse, TheSameSeedAndInputPlayTheSameRun) {
 }
 
 TEST_F(GrayboxCourse, TheCameraHandsTheAimToTheClosestSlowedBallAndTheSecondLaunchStartsThere) {
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
-  GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
-  engine->SetStore(OpenMemoryStore());
-  engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("two_launches.txt"))));
-  engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
+  std::unique_ptr<Engine> engine = Started(Input("two_launches.txt"));
   engine->RunFrames(415, 1.0f / 60);  // just before the second press at 7.0 s
 
   std::vector<game::BallLaunchController*> aimed;
@@ -455,4 +463,26 @@ TEST_F(GrayboxCourse, AFirstPressHeldStillLaunchesStraightAlsoAfterARestart) {
     run.engine->RunFrames(5, 1.0f / 60);
     EXPECT_LT(run.TurnOfALaunchPressedAt(1080 - x - 100), 0.5f);
   }
+}
+
+// The final glide is seen: from the final fence's burst (frame 526 of this play) the view eases off the
+// finish camera onto the gliding rig's camera and moves in every frame of that second, then rests.
+TEST_F(GrayboxCourse, TheViewMovesThroughTheFinalGlide) {
+  std::unique_ptr<Engine> engine = Started(Input("two_launches.txt"));
+  engine->RunFrames(527, 1.0f / 60);
+  ASSERT_EQ(VirtualCameraRig::FindLive(*engine)->GetGameObject().Name(), "Follow Camera") << "raised at the burst";
+  auto view = [&] { return Camera::Main(*engine)->GetTransform().Position(); };
+  Vec3 last = view();
+  int moved = 0;
+  for (int frame = 528; frame <= 575; ++frame) {
+    engine->RunFrames(1, 1.0f / 60);
+    moved += glm::length(view() - last) > 1e-3f;
+    last = view();
+  }
+  EXPECT_EQ(moved, 575 - 527) << "the view moves in every frame of the glide";
+  engine->RunFrames(30, 1.0f / 60);
+  last = view();
+  engine->RunFrames(5, 1.0f / 60);
+  EXPECT_LT(glm::length(view() - last), 1e-4f) << "and rests once the glide is over";
+  EXPECT_FALSE(engine->FindAll<VirtualCameraRig>().front()->IsBlending());
 }

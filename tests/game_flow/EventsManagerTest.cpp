@@ -1,60 +1,27 @@
-// The hub's list rules: order, duplicates, last-equal removal, snapshots during a raise, destroyed
-// targets, no allocation per raise, the trace, the list of every event, and reaching the hub.
+// The hub: its instance, a raise through it in subscription order, destroyed components, no
+// allocation per raise, the trace, the list of every event, and reaching the hub. The list's own
+// rules are pinned in tests/core/HandlerListTest.cpp.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <sstream>
-#include <stdexcept>
-#include <utility>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "game/common/EventTrace.h"
 #include "game/flow/EventsManager.h"
+#include "support/CountingNew.h"
 
 using namespace engine;
 using namespace game;
 
 namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-// Counting allocations needs our own operator new, which the address sanitizer provides itself.
-#ifndef __SANITIZE_ADDRESS__
-#define MOWBALL_COUNT_ALLOCATIONS 1
-// Kept out of line: inlined into code that allocates, g++ would take malloc and free for a mismatch
-// with new and delete.
-[[gnu::noinline]] void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#endif
-
-namespace {
 
 std::vector<std::string> gCalls;
-class Listener;
-Listener* gA = nullptr;  // the target of the steps of a table
-
 class Listener : public Behaviour {
  public:
   std::string name = "l";
-  Listener* addOnRaise = nullptr;
-  Listener* removeOnRaise = nullptr;
-  bool removeSelfOnRaise = false;
-  bool throwOnRaise = false;
-  void Hit() {
-    gCalls.push_back(name);
-    if (throwOnRaise) throw std::runtime_error(name + " failed");
-    if (removeSelfOnRaise) EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*this);
-    if (addOnRaise) EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*std::exchange(addOnRaise, nullptr));
-    if (removeOnRaise) EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*std::exchange(removeOnRaise, nullptr));
-  }
-  void Other() { gCalls.push_back(name + ".other"); }
+  void Hit() { gCalls.push_back(name); }
   void Speed(float s) { gCalls.push_back(name + ":" + std::to_string(int(s))); }
 };
 
@@ -94,94 +61,6 @@ TEST_F(HubTest, RaiseCallsHandlersInSubscriptionOrderIncludingDuplicates) {
   gCalls.clear();
   hub->FenceBreak();
   EXPECT_EQ(gCalls, (std::vector<std::string>{"b", "a"}));
-}
-
-TEST_F(HubTest, HandlersAreEqualOnlyWhenTargetAndOperationMatch) {
-  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
-  EventsManager::OnFenceBreak.Subscribe<&Listener::Other>(*a);
-  EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*b);     // other target: no change
-  EventsManager::OnFenceBreak.Unsubscribe<&Listener::Other>(*a);   // other operation of a
-  hub->FenceBreak();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a"}));
-}
-
-// One target's handlers, removed from the middle, the newest end and the oldest end: each removal
-// takes exactly one handler, and one that is gone cannot be removed again.
-TEST_F(HubTest, RemovingATargetsHandlersInAnyOrderTakesOneEach) {
-  auto& event = EventsManager::OnFenceBreak;
-  event.Subscribe<&Listener::Hit>(*a);
-  event.Subscribe<&Listener::Hit>(*b);
-  event.Subscribe<&Listener::Other>(*a);
-  event.Subscribe<&Listener::Hit>(*a);
-  const std::pair<void (*)(), std::vector<std::string>> steps[] = {
-      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Other>(*gA); }, {"a", "b", "a"}},
-      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Other>(*gA); }, {"a", "b", "a"}},
-      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*gA); }, {"a", "b"}},
-      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*gA); }, {"b"}},
-      {[] { EventsManager::OnFenceBreak.Unsubscribe<&Listener::Hit>(*gA); }, {"b"}},
-      {[] { EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*gA); }, {"b", "a"}},
-  };
-  gA = a;
-  for (auto& [step, expected] : steps) {
-    step();
-    gCalls.clear();
-    hub->FenceBreak();
-    EXPECT_EQ(gCalls, expected);
-    EXPECT_EQ(event.Count(), expected.size());
-  }
-}
-
-TEST_F(HubTest, ChangesDuringARaiseTakeEffectFromTheNextRaise) {
-  a->removeSelfOnRaise = true;
-  a->addOnRaise = b;
-  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
-  hub->FenceBreak();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a"}));
-  gCalls.clear();
-  hub->FenceBreak();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"b"}));
-}
-
-// A handler that changes another handler's subscription while it is called: the raise in progress
-// still calls exactly the handlers it started with, the next raise sees the change.
-TEST_F(HubTest, AHandlerAddingOrRemovingAnotherChangesOnlyTheNextRaise) {
-  auto& c = engine.CreateObject("c").AddComponent<Listener>();
-  c.name = "c";
-  a->removeOnRaise = b;  // b comes after a in this raise
-  a->addOnRaise = &c;
-  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
-  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*b);
-  hub->FenceBreak();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "b"}));
-  gCalls.clear();
-  hub->FenceBreak();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "c"}));
-}
-
-// The last handler removed during a raise is still called by it, even when a later handler of the
-// raise subscribes another one meanwhile.
-TEST_F(HubTest, TheLastHandlerRemovedDuringARaiseIsStillCalledByIt) {
-  auto& x = engine.CreateObject("x").AddComponent<Listener>();
-  auto& c = engine.CreateObject("c").AddComponent<Listener>();
-  x.name = "x";
-  c.name = "c";
-  a->removeOnRaise = b;
-  x.addOnRaise = &c;
-  for (Listener* l : {a, &x, b}) EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*l);
-  hub->FenceBreak();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "x", "b"}));
-  gCalls.clear();
-  hub->FenceBreak();
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a", "x", "c"}));
-}
-
-// The hub catches nothing: a failing handler ends the raise there, and the failure reaches the raiser.
-TEST_F(HubTest, AFailingHandlerStopsTheRaiseAndReachesTheRaiser) {
-  a->throwOnRaise = true;
-  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*a);
-  EventsManager::OnFenceBreak.Subscribe<&Listener::Hit>(*b);
-  EXPECT_THROW(hub->FenceBreak(), std::runtime_error);
-  EXPECT_EQ(gCalls, (std::vector<std::string>{"a"}));
 }
 
 TEST_F(HubTest, AHandlerOfADestroyedComponentIsNeverCalled) {

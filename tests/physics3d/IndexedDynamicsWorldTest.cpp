@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/physics3d/IndexedDynamicsWorld.h"
+#include "engine/physics3d/bullet/IndexedDynamicsWorld.h"
 
 using namespace engine;
 

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/physics3d/PartnerPairCache.h"
+#include "engine/physics3d/bullet/PartnerPairCache.h"
 
 using namespace engine;
 

@@ -6,7 +6,8 @@
 #     floating-point maths may round differently);
 #   - its last frame, as Chromium shows it, matches the native window's picture of the same frame;
 #   - reloaded, the page keeps the money it stored in IndexedDB; without IndexedDB it plays on, saying so once;
-#   - its sound waits for the first press and hears every sound from then on.
+#   - its sound waits for the first press and hears every sound from then on;
+#   - as a phone plays it (phone_test.js): offline, updated, by touch, on a 100-ball course.
 # Usage: tests/web/web_test.sh NATIVE_MOWBALL BUILD_WEB_DIR
 set -uo pipefail
 mowball="$1"
@@ -83,6 +84,9 @@ grep -q "^mowball web: $frames frames, scene course1, money 6.00$" "$work/consol
   || fail "without IndexedDB the page should still play: $(tail -c 1500 "$work/console.txt")"
 [[ $(grep -c '^mowball notice: ' "$work/console.txt") -eq 1 ]] || fail "without IndexedDB the page should show one notice"
 grep -q '^mowball notice: .*progress' "$work/console.txt" || fail "the notice should say progress is not kept"
+
+# As a phone plays it: offline after one visit, a newer build at the next start, touch, a big course.
+node "$here/phone_test.js" "$web" "$mowball" "$input" || fail "the page as a phone plays it"
 
 if ((failures)); then
   echo "web: $failures failure(s)"

@@ -1,4 +1,6 @@
-#include "engine/physics3d/PartnerPairCache.h"
+#include "engine/physics3d/bullet/PartnerPairCache.h"
+
+#include "engine/physics3d/bullet/UserIndices.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
@@ -16,7 +18,7 @@ btCollisionObject& ObjectOf(const btBroadphaseProxy* proxy) {
 }  // namespace
 
 int PartnerPairCache::RecordOf(const btBroadphaseProxy* proxy) const {
-  const int record = ObjectOf(proxy).getUserIndex3();
+  const int record = user_index::PartnerRecord(ObjectOf(proxy));
   // The number is checked against the record, so one left behind by anyone else is never trusted.
   if (record < 0 || record >= int(_records.size()) || _records[std::size_t(record)].proxy != proxy) return -1;
   return record;
@@ -32,13 +34,13 @@ int PartnerPairCache::TakeRecord(const btBroadphaseProxy* proxy) {
     _freeRecords.pop_back();
   }
   _records[std::size_t(record)].proxy = proxy;
-  ObjectOf(proxy).setUserIndex3(record);
+  user_index::SetPartnerRecord(ObjectOf(proxy), record);
   return record;
 }
 
 void PartnerPairCache::ReleaseRecord(int record) {
   Partners& partners = _records[std::size_t(record)];
-  ObjectOf(partners.proxy).setUserIndex3(-1);
+  user_index::SetPartnerRecord(ObjectOf(partners.proxy), -1);
   partners.proxy = nullptr;
   _freeRecords.push_back(record);
 }

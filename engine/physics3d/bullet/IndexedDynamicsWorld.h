@@ -1,6 +1,6 @@
 #pragma once
 // Bullet's dynamics world, with the place of every moving body in its list of moving bodies kept in
-// the body itself (user index 2, which this world owns), so taking a body out (removal, a teleport's
+// the body itself (user index 2: UserIndices.h), so taking a body out (removal, a teleport's
 // re-add, a move to another world) costs the same however many bodies the world holds. The list changes
 // exactly as in the plain world (the last body moves into the freed place), so stepping is the same.
 #include <btBulletDynamicsCommon.h>

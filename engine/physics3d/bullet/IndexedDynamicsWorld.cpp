@@ -1,14 +1,16 @@
-#include "engine/physics3d/IndexedDynamicsWorld.h"
+#include "engine/physics3d/bullet/IndexedDynamicsWorld.h"
+
+#include "engine/physics3d/bullet/UserIndices.h"
 
 namespace engine {
 
 void IndexedDynamicsWorld::RecordIfAdded(btRigidBody* body, int sizeBefore) {
-  if (m_nonStaticRigidBodies.size() > sizeBefore) body->setUserIndex2(m_nonStaticRigidBodies.size() - 1);
+  if (m_nonStaticRigidBodies.size() > sizeBefore) user_index::SetMovingPlace(*body, m_nonStaticRigidBodies.size() - 1);
 }
 
 int IndexedDynamicsWorld::PlaceOf(const btRigidBody* body) const {
   // Checked against the list, so a number left by another world (or anyone else) is never trusted.
-  const int place = body->getUserIndex2();
+  const int place = user_index::MovingPlace(*body);
   return place >= 0 && place < m_nonStaticRigidBodies.size() && m_nonStaticRigidBodies[place] == body ? place : -1;
 }
 
@@ -26,11 +28,11 @@ void IndexedDynamicsWorld::addRigidBody(btRigidBody* body, int group, int mask) 
 
 void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
   if (const int place = PlaceOf(body); place >= 0) {
-    body->setUserIndex2(-1);
+    user_index::SetMovingPlace(*body, -1);
     const int last = m_nonStaticRigidBodies.size() - 1;
     if (place != last) {
       m_nonStaticRigidBodies.swap(place, last);
-      m_nonStaticRigidBodies[place]->setUserIndex2(place);
+      user_index::SetMovingPlace(*m_nonStaticRigidBodies[place], place);
     }
     m_nonStaticRigidBodies.pop_back();
   }

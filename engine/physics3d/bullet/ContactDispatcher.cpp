@@ -1,4 +1,4 @@
-#include "engine/physics3d/ContactDispatcher.h"
+#include "engine/physics3d/bullet/ContactDispatcher.h"
 
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 

@@ -1,4 +1,4 @@
-#include "engine/core/RecyclingAllocator.h"
+#include "engine/core/BlockSlabs.h"
 
 #include <gtest/gtest.h>
 
@@ -9,16 +9,16 @@
 namespace {
 
 using Map = std::unordered_map<std::uint64_t, int, std::hash<std::uint64_t>, std::equal_to<std::uint64_t>,
-                               engine::RecyclingAllocator<std::pair<const std::uint64_t, int>>>;
+                               engine::SlabAllocator<std::pair<const std::uint64_t, int>>>;
 
-Map MakeMap(engine::BlockRecycler& recycler) {
+Map MakeMap(engine::BlockSlabs* slabs) {
   return Map(0, std::hash<std::uint64_t>(), std::equal_to<std::uint64_t>(),
-             engine::RecyclingAllocator<std::pair<const std::uint64_t, int>>(recycler));
+             engine::SlabAllocator<std::pair<const std::uint64_t, int>>(slabs));
 }
 
-TEST(RecyclingAllocator, AnErasedEntrysNodeServesTheNextInsertAndTheMapStaysCorrect) {
-  engine::BlockRecycler recycler;
-  Map map = MakeMap(recycler);
+TEST(BlockSlabs, AnErasedEntrysNodeServesTheNextInsertAndTheMapStaysCorrect) {
+  engine::BlockSlabs::Owned slabs = engine::BlockSlabs::CreateOwned();
+  Map map = MakeMap(slabs.get());
   for (std::uint64_t k = 0; k < 100; ++k) map[k] = int(k);
   const auto* node = &*map.find(42);
   map.erase(42);

@@ -6,7 +6,7 @@
 //
 // A proxy's pairs are listed by their places in the pair array, in a record the cache hands out when the
 // proxy gets its first pair and takes back when it loses its last. The record's number is kept in the
-// proxy's collision object (user index 3, which the cache owns). Adding a pair costs a few array writes
+// proxy's collision object (user index 3: UserIndices.h). Adding a pair costs a few array writes
 // beside the plain cache's own work, parting one a second probe for the pair's place as well, and
 // neither allocates once the lists have grown to the world's size. Every proxy must have its collision
 // object as client, as a collision world's proxies do.

@@ -1,0 +1,50 @@
+#pragma once
+// The components whose creation callback ran, in the order the live phases call them: by execution
+// order, then creation sequence. Newcomers wait in a side list and join at the start of the next pass;
+// a destroyed component leaves a hole that the next compaction drops. Each phase keeps the places of
+// the components whose callback for it may do something, so idle ones cost nothing per frame.
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Component.h"
+
+namespace engine {
+
+class LiveComponents {
+ public:
+  /// Joins at the next pass (its keys taken now, while it is at hand).
+  void Add(Component& c);
+  /// Leaves now, whether it joined or still waits.
+  void Remove(Component& c);
+  /// The callback of `phase` on every started, enabled component; newcomers join first, and those
+  /// added during the pass wait for the next one.
+  void Run(LivePhase phase);
+  /// Drops the holes that removals left.
+  void Compact();
+  /// `c` turned out to keep the default callback of `phase`: it leaves that phase's list.
+  void OnIdleFound(Component& c, LivePhase phase);
+
+ private:
+  void Merge();
+
+  std::vector<Component*> _live;
+  // Beside each entry of _live: what ordering and phase filtering read, so neither visits the components.
+  struct Key {
+    std::uint64_t sequence;
+    int order;
+    std::uint8_t idle;  // the component's idle phases
+  };
+  std::vector<Key> _keys;
+  struct Newcomer {
+    Component* component;
+    std::uint64_t sequence;
+    int order;
+  };
+  std::vector<Newcomer> _newcomers;
+  // Per phase: places in _live; stale after _live changes or an idle callback was found.
+  std::vector<std::uint32_t> _phaseLists[3];
+  bool _phaseStale[3] = {true, true, true};
+  bool _holes = false;
+};
+
+}  // namespace engine
