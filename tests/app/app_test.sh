@@ -3,10 +3,8 @@
 set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$here/../support/checks.sh"
+new_work
 expect_line() {  # expect_line FILE LINE
   grep -qxF -- "$2" "$1" || fail "missing line: $2"
 }

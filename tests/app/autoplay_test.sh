@@ -6,10 +6,8 @@
 set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$here/../support/checks.sh"
+new_work
 table() {  # table NAME ARGS...: the autoplay's lines on a fresh store
   local name="$1"; shift
   "$mowball" --autoplay --store "$work/$name.db" "$@" > "$work/$name.out" 2>&1 || fail "autoplay $* exited $?"

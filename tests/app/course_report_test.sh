@@ -5,10 +5,8 @@
 set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$here/../support/checks.sh"
+new_work
 charts=--no-charts
 command -v gnuplot > /dev/null && charts=
 "$here/../../scripts/course-report" --bin "$mowball" --out "$work/out" --courses course3 --skills 0,1 --seeds 2 --jobs 2 \

@@ -5,15 +5,9 @@
 set -uo pipefail
 mowball="$1" pixel="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-# The fixture's templates come from the shipped assets: a build list marks the folder as an asset root.
-mkdir -p "$work/assets/scenes"
-ln -s "$here/../../assets/templates" "$work/assets/templates"
-ln -s "$here/../../assets/textures" "$work/assets/textures"
-echo '{"scenes": ["scenes/map_course.json"]}' > "$work/assets/build.json"
+source "$here/../support/checks.sh"
+new_work
+course_assets "$work" map_course.json
 cp "$here/fixtures/map_course.json" "$work/assets/scenes/"
 
 xvfb-run -a "$mowball" --map "$work/assets/scenes/map_course.json" --out "$work/map.png" > "$work/map.txt" 2>&1 \

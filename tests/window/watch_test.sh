@@ -6,20 +6,12 @@
 set -uo pipefail
 mowball="$1" pixel="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
-if [[ "${3:-}" != --inside-display ]]; then
-  work="$(mktemp -d)"
-  trap 'rm -rf "$work"' EXIT
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$mowball" "$pixel" --inside-display "$work"
-  exit $?
-fi
+source "$here/../support/checks.sh"
+[[ "${3:-}" == --inside-display ]] || in_display "$0" "$mowball" "$pixel"
 work="$4"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # A course of its own, with copies of the templates to save.
-mkdir -p "$work/assets/scenes"
-cp -r "$here/../../assets/templates" "$work/assets/templates"
-ln -s "$here/../../assets/textures" "$work/assets/textures"
-echo '{"scenes": ["scenes/watched.json"]}' > "$work/assets/build.json"
+course_assets "$work" watched.json
+rm "$work/assets/templates" && cp -r "$here/../../assets/templates" "$work/assets/templates"
 scene="$work/assets/scenes/watched.json"
 cp "$here/../../assets/scenes/course3.json" "$scene"
 printf '1.0 press 540 700\n1.05 move 545 700\n1.1 release 545 700\n' > "$work/launch.txt"
