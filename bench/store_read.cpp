@@ -1,30 +1,18 @@
 // What the interface pays each frame to read progress, and what one committed set costs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <string>
-
+#include "TempFolder.h"
 #include "engine/store/KeyValueStore.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
 struct TempStore {
   TempStore() {
-    std::string pattern = (fs::temp_directory_path() / "mowball-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    dir = pattern;
-    store = engine::OpenFileStore((dir / "progress.db").string());
+    store = engine::OpenFileStore((folder.path / "progress.db").string());
     store->SetFloat("playerMoney", 12.5f);
     store->SetInt("incomeUpgradePrice", 2);
   }
-  ~TempStore() {
-    store.reset();
-    fs::remove_all(dir);
-  }
-  fs::path dir;
+  bench::TempFolder folder;  // declared first: removed after the store has closed
   std::unique_ptr<engine::KeyValueStore> store;
 };
 

@@ -23,6 +23,7 @@ class SyncedStore final : public engine::KeyValueStore {
     _inner->SetFloat(key, value);
     _changed = true;
   }
+  void Sync() override { _inner->Sync(); }
   /// True once per run of sets: the caller flushes the files to IndexedDB.
   bool TakeChanged() { return std::exchange(_changed, false); }
 

@@ -14,6 +14,7 @@ class SwitchableStore final : public engine::KeyValueStore {
   float GetFloat(std::string_view key, float defaultValue) override { return _store->GetFloat(key, defaultValue); }
   void SetInt(std::string_view key, int value) override { _store->SetInt(key, value); }
   void SetFloat(std::string_view key, float value) override { _store->SetFloat(key, value); }
+  void Sync() override { _store->Sync(); }
 
   /// From now on reads and writes go to a memory store holding the progress read so far. The file
   /// store is left open and untouched: closing it in a forked copy could tidy files the parent uses.

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -20,6 +21,12 @@ enum class KeyCode : int {
   A = 97, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
   UpArrow = 273, DownArrow = 274, RightArrow = 275, LeftArrow = 276,
   Mouse0 = 323, Mouse1 = 324, Mouse2 = 325,
+};
+
+/// A key code read from a scene file may be any int: one no key has is never pressed.
+template <>
+struct EnumValues<KeyCode> {
+  static constexpr bool anyValue = true;
 };
 
 /// One raw input happening, as an InputSource delivers it.

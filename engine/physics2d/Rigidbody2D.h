@@ -4,6 +4,7 @@
 // body writes its pose back (position x, y and the rotation about Z).
 #include <cstdint>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -17,6 +18,11 @@ class PhysicsWorld2D;
 
 /// How AddForce interprets its vector: a force over the next step, or an impulse now.
 enum class ForceMode2D { Force = 0, Impulse = 1 };
+
+template <>
+struct EnumValues<ForceMode2D> {
+  static constexpr ForceMode2D list[] = {ForceMode2D::Force, ForceMode2D::Impulse};
+};
 
 class Rigidbody2D : public Component {
  public:

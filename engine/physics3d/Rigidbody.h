@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -23,6 +24,11 @@ class PhysicsWorld3D;
 /// How AddForce interprets its vector: force (N, over one step), impulse (N s), velocity change (m/s),
 /// acceleration (m/s², over one step).
 enum class ForceMode { Force = 0, Impulse = 1, VelocityChange = 2, Acceleration = 5 };
+
+template <>
+struct EnumValues<ForceMode> {
+  static constexpr ForceMode list[] = {ForceMode::Force, ForceMode::Impulse, ForceMode::VelocityChange, ForceMode::Acceleration};
+};
 
 class Rigidbody : public Component {
  public:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -13,6 +14,12 @@ namespace engine {
 /// The built-in shapes: unit sphere (diameter 1), unit cube, cylinder and capsule (diameter 1, height 2),
 /// a 10 x 10 plane in local XZ facing +Y, and a 1 x 1 quad in local XY facing -Z.
 enum class PrimitiveType { Sphere = 0, Cube = 1, Cylinder = 2, Capsule = 3, Plane = 4, Quad = 5 };
+
+template <>
+struct EnumValues<PrimitiveType> {
+  static constexpr PrimitiveType list[] = {PrimitiveType::Sphere,   PrimitiveType::Cube,  PrimitiveType::Cylinder,
+                                           PrimitiveType::Capsule, PrimitiveType::Plane, PrimitiveType::Quad};
+};
 
 class MeshRenderer : public Behaviour {
  public:

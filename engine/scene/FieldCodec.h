@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -192,12 +193,40 @@ struct FieldCodec<LayerMask> {
   static void Remap(LayerMask&, const RemapTable&) {}
 };
 
+namespace detail {
+template <class E, class = void>
+struct EnumTakesAnyValue : std::false_type {};
+template <class E>
+struct EnumTakesAnyValue<E, std::void_t<decltype(EnumValues<E>::anyValue)>> : std::bool_constant<EnumValues<E>::anyValue> {};
+}  // namespace detail
+
+// Only the values EnumValues<E> lists load: a switch over the enum never meets a value it has no case for.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  using Underlying = std::underlying_type_t<E>;
   static std::string TypeName() { return "enum"; }
   static void Load(const FieldValue& j, E& v, FieldLoadContext&) {
     if (!j.IsInteger()) throw FieldError(std::string("expected an enum value (int), got ") + j.TypeName());
-    v = static_cast<E>(static_cast<std::underlying_type_t<E>>(j.AsInt64()));
+    const std::int64_t n = j.AsInt64();
+    const bool fits = !j.IsUnsigned() || j.AsUInt64() <= std::uint64_t(std::numeric_limits<std::int64_t>::max());
+    if constexpr (detail::EnumTakesAnyValue<E>::value) {
+      if (fits && n >= std::int64_t(std::numeric_limits<Underlying>::min()) &&
+          n <= std::int64_t(std::numeric_limits<Underlying>::max())) {
+        v = static_cast<E>(static_cast<Underlying>(n));
+        return;
+      }
+      throw FieldError("expected an enum value (int), got " + j.Dump() + ", which is out of range");
+    } else {
+      std::string listed;
+      for (E value : EnumValues<E>::list) {
+        if (fits && std::int64_t(static_cast<Underlying>(value)) == n) {
+          v = value;
+          return;
+        }
+        listed += (listed.empty() ? "" : ", ") + std::to_string(std::int64_t(static_cast<Underlying>(value)));
+      }
+      throw FieldError("expected one of " + listed + ", got " + j.Dump());
+    }
   }
   static FieldValue Save(const E& v, FieldSaveContext&) { return std::int64_t(static_cast<std::underlying_type_t<E>>(v)); }
   static void Remap(E&, const RemapTable&) {}

@@ -1,5 +1,15 @@
 #pragma once
-// The persistent key-value store of ints and floats. Every set is durable before it returns.
+// The persistent key-value store of ints and floats.
+//
+// Durability. A set is committed before it returns: a killed or crashed game loses nothing it set.
+// A power cut (or an operating-system crash) keeps only what reached the disk. The file store writes
+// each set to its log without waiting for the disk, and waits for the disk only when it folds the log
+// into the file (every thousand sets or so), when it closes, and at Sync. So a power cut loses at most
+// the sets made since the last Sync or fold: without Sync that can be a thousand sets, several levels'
+// money; the game calls Sync at the end of a level and after a purchase, so a cut loses at most the
+// money earned in the level being played, never a purchase, and the store always opens afterwards with
+// the values of one moment of play, no earlier than the last Sync (pinned by tests/store's power-cut test).
+//
 // A key holds one type; reading it as the other type gives the caller's default. Floats are finite:
 // setting NaN or an infinity throws std::invalid_argument and writes nothing, and a non-finite value
 // found in the store (damaged data) reads as the caller's default with one warning per key.
@@ -24,6 +34,9 @@ class KeyValueStore {
   virtual float GetFloat(std::string_view key, float defaultValue) = 0;
   virtual void SetInt(std::string_view key, int value) = 0;
   virtual void SetFloat(std::string_view key, float value) = 0;
+  /// Makes every set so far survive a power cut (waits for the disk). A store kept only in memory, or
+  /// one that keeps every set durable anyway, has nothing to do.
+  virtual void Sync() {}
   /// Empty while every set has reached the file; else why some values are held in memory for now.
   virtual std::string UnsavedReason() const { return {}; }
 };

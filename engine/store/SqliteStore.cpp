@@ -185,6 +185,16 @@ class SqliteStore final : public KeyValueStore {
                                   Shown(value) + " is not a finite number");
     Put(key, StoredValue{true, 0, value});
   }
+  // Folding the log into the file waits for the disk twice: the log first, then the file; what is in
+  // the log is durable once the first wait returns. A disk that refuses stops nothing: the sets stay
+  // committed in the log (held ones in memory) for a later Sync or the close, with one warning.
+  void Sync() override {
+    if (!_held.empty() && WriteHeld() != SQLITE_OK) return;
+    const int rc = sqlite3_wal_checkpoint_v2(_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    if (rc == SQLITE_OK || rc == SQLITE_BUSY || std::exchange(_reportedSyncFailure, true)) return;
+    Log::Warning("progress store '" + _path + "': cannot wait for the disk: " + sqlite3_errmsg(_db) + " (code " +
+                 std::to_string(rc) + "); a power cut may lose the progress since the last wait");
+  }
   std::string UnsavedReason() const override { return _held.empty() ? std::string() : _unsavedReason; }
 
  private:
@@ -326,6 +336,7 @@ class SqliteStore final : public KeyValueStore {
   std::map<std::string, StoredValue, std::less<>> _held;  // set, not yet in the file
   std::string _unsavedReason;                             // SQLite's message at the last failed write
   bool _reportedUnsaved = false;
+  bool _reportedSyncFailure = false;
   sqlite3* _db = nullptr;
   Statement _get;
   Statement _set;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -16,6 +17,11 @@ class Camera;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
+
+template <>
+struct EnumValues<RenderMode> {
+  static constexpr RenderMode list[] = {RenderMode::ScreenSpaceOverlay, RenderMode::ScreenSpaceCamera, RenderMode::WorldSpace};
+};
 
 class Canvas final : public Behaviour {
  public:

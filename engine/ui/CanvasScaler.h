@@ -3,6 +3,7 @@
 // the same on any other: one canvas unit covers ScaleFactor() screen units, and the canvas's rectangle
 // is the screen measured in canvas units. Drawing and pointer hit tests both go through the canvas's
 // transform, so they agree at every size. World-space canvases are not scaled.
+#include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
 
@@ -15,6 +16,10 @@ enum class ScreenMatchMode {
   /// The smaller of the two: the whole reference rectangle stays on screen, and the canvas grows along
   /// the screen's longer side (a tall phone gets a taller canvas, a landscape window a wider one).
   Expand = 1,
+};
+template <>
+struct EnumValues<ScreenMatchMode> {
+  static constexpr ScreenMatchMode list[] = {ScreenMatchMode::MatchWidthOrHeight, ScreenMatchMode::Expand};
 };
 
 class CanvasScaler : public Component {

@@ -39,6 +39,7 @@ void Gamemanager::IncomeUpgrade() {
   store.SetFloat(playerMoneyPrefName, FiniteSum(money, -_incomeUpgradePrices[std::size_t(level)]));
   const float income = store.GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
   store.SetFloat(moneyDeltaPrefName, FiniteSum(income, 0.1f));
+  store.Sync();  // a purchase survives a power cut
 }
 
 void Gamemanager::BallClonerUpgrade() {
@@ -51,6 +52,7 @@ void Gamemanager::BallClonerUpgrade() {
   store.SetFloat(playerMoneyPrefName, FiniteSum(money, -_ballUpgradePrices[std::size_t(level)]));
   const int clones = ClampCloneCount(store.GetInt(cloneDeltaPrefName, ProgressDefaults::cloneDelta));
   store.SetInt(cloneDeltaPrefName, clones < MaxClonesPerCloner ? clones + 1 : MaxClonesPerCloner);
+  store.Sync();
 }
 
 void Gamemanager::NextLevel() {

@@ -3,6 +3,7 @@
 // ("+0.1 per clone", "6 clones"), or "MAX" once nothing is left to buy. Read from the store every frame.
 #include <string>
 
+#include "engine/core/EnumValues.h"
 #include "engine/runtime/Engine.h"
 #include "game/flow/ProgressKeys.h"
 
@@ -13,6 +14,15 @@ class Text;
 namespace game {
 
 enum class ShopRow { Income = 0, Clones = 1 };
+
+}  // namespace game
+
+template <>
+struct engine::EnumValues<game::ShopRow> {
+  static constexpr game::ShopRow list[] = {game::ShopRow::Income, game::ShopRow::Clones};
+};
+
+namespace game {
 
 class ShopRowInfo : public engine::Behaviour {
  public:

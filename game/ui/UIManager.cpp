@@ -104,12 +104,14 @@ void UIManager::PopIn(GameObject& panel, float seconds) {
 }
 
 void UIManager::ShowWinPanel() {
+  GetEngine().GetStore().Sync();  // the level's money survives a power cut
   SetActive(TouchPadPanel, false, "TouchPadPanel");
   if (GameObject* panel = WinLevelPanel.Get()) PopIn(*panel, 0.3f);
   else _missingSceneData.Warn(*this, "WinLevelPanel is not set; the win panel is not shown");
 }
 
 void UIManager::ShowGameOverPanel() {
+  GetEngine().GetStore().Sync();
   SetActive(TouchPadPanel, false, "TouchPadPanel");
   if (GameObject* panel = GameOverPanel.Get()) PopIn(*panel, 0.5f);
   else _missingSceneData.Warn(*this, "GameOverPanel is not set; the game-over panel is not shown");

@@ -154,6 +154,15 @@ TEST(SceneLoadErrors, HostileFilesAreRefusedWithTheirPlace) {
       {"big_int.json", "{\"objects\": [\n  {\"id\": \"a\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"count\": 4294967297}}]}\n]}",
        "big_int.json:2: a: Probe.count: expected an int, got 4294967297, which is out of range"},
       {"big_layer.json", "{\"objects\": [\n  {\"id\": \"a\", \"layer\": 4294967296}\n]}", "big_layer.json:2: a: layer: expected an int from 0 to 31"},
+      // An enum takes only its listed values, however large the number: a switch over it meets no other.
+      {"enum_unlisted.json", "{\"objects\": [\n  {\"id\": \"a\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"mode\": 3}}]}\n]}",
+       "enum_unlisted.json:2: a: Probe.mode: expected one of 0, 1, 2, got 3"},
+      {"enum_negative.json", "{\"objects\": [\n  {\"id\": \"a\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"mode\": -1}}]}\n]}",
+       "enum_negative.json:2: a: Probe.mode: expected one of 0, 1, 2, got -1"},
+      {"enum_wraps.json", "{\"objects\": [\n  {\"id\": \"a\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"mode\": 4294967298}}]}\n]}",
+       "enum_wraps.json:2: a: Probe.mode: expected one of 0, 1, 2, got 4294967298"},
+      {"enum_huge.json", "{\"objects\": [\n  {\"id\": \"a\", \"components\": [{\"type\": \"Probe\", \"fields\": {\"mode\": 18446744073709551615}}]}\n]}",
+       "enum_huge.json:2: a: Probe.mode: expected one of 0, 1, 2, got 18446744073709551615"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

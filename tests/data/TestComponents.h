@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/EnumValues.h"
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/runtime/Engine.h"
 
@@ -11,6 +12,13 @@ namespace testdata {
 using namespace engine;
 
 enum class Mode { Idle = 0, Run = 1, Stop = 2 };
+
+}  // namespace testdata
+template <>
+struct engine::EnumValues<testdata::Mode> {
+  static constexpr testdata::Mode list[] = {testdata::Mode::Idle, testdata::Mode::Run, testdata::Mode::Stop};
+};
+namespace testdata {
 
 struct Waypoint {
   Vec3 point{0};

@@ -237,3 +237,52 @@ TEST_F(InterfaceTest, PanelButtonsRaiseNextLevelAndRestart) {
   EXPECT_EQ(purchases->restart, 1);
   EXPECT_EQ(purchases->next, 1);
 }
+
+namespace {
+
+/// A store in memory that notes, in order, each key set and each Sync.
+class SyncJournal final : public KeyValueStore {
+ public:
+  std::vector<std::string> entries;
+  int GetInt(std::string_view key, int fallback) override { return _inner->GetInt(key, fallback); }
+  float GetFloat(std::string_view key, float fallback) override { return _inner->GetFloat(key, fallback); }
+  void SetInt(std::string_view key, int value) override {
+    _inner->SetInt(key, value);
+    entries.emplace_back(key);
+  }
+  void SetFloat(std::string_view key, float value) override {
+    _inner->SetFloat(key, value);
+    entries.emplace_back(key);
+  }
+  void Sync() override { entries.emplace_back("sync"); }
+
+ private:
+  std::unique_ptr<KeyValueStore> _inner = OpenMemoryStore();
+};
+
+}  // namespace
+
+// A power cut keeps only what the store has synced: each purchase syncs after all of its sets, and so
+// does each end of a level, won or lost. Nothing else syncs (a clone payment is a set of the level's).
+TEST_F(InterfaceTest, PurchasesAndLevelEndsSyncTheStoreAfterTheirSets) {
+  auto journal = std::make_unique<SyncJournal>();
+  SyncJournal& j = *journal;
+  engine->SetStore(std::move(journal));
+  Store().SetFloat("playerMoney", 100);
+  Build();
+  Frames(3);
+  j.entries.clear();
+  hub->IncomeUpgrade();
+  EXPECT_EQ(j.entries, (std::vector<std::string>{"incomeUpgradePrice", "playerMoney", "moneyDelta", "sync"}));
+  j.entries.clear();
+  hub->BallClonerUpgrade();
+  EXPECT_EQ(j.entries, (std::vector<std::string>{"ballUpgradePrice", "playerMoney", "cloneDelta", "sync"}));
+  j.entries.clear();
+  Frames(5);
+  EXPECT_EQ(j.entries, std::vector<std::string>{});
+  hub->WinLevel();
+  EXPECT_EQ(j.entries, std::vector<std::string>{"sync"});
+  ui->WinLevelPanel->SetActive(false);
+  hub->GameOver();
+  EXPECT_EQ(j.entries, (std::vector<std::string>{"sync", "sync"}));
+}
