@@ -1,7 +1,7 @@
 #pragma once
-// The benchmarks' baseline: a Bullet world of Bullet's own classes, set up as the engine sets up its
-// worlds (gravity, static bounds updated only when they move), holding static boxes and spheres made
-// from the settings each benchmark passes, so both sides of a comparison are built alike on purpose.
+// The benchmarks' baseline: a Bullet world written as a Bullet user writes one. Bullet's own classes
+// with their defaults, static boxes as static rigid bodies (addRigidBody puts them to sleep), and
+// spheres made from the settings each benchmark passes, the game's bodies, shapes, damping and sweeps.
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -33,12 +33,11 @@ class BareBulletWorld {
   explicit BareBulletWorld(engine::Vec3 gravity = engine::Vec3(0, -9.81f, 0))
       : _dispatcher(&_config), _world(&_dispatcher, &_broadphase, &_solver, &_config) {
     _world.setGravity(btVector3(gravity.x, gravity.y, gravity.z));
-    _world.setForceUpdateAllAabbs(false);
   }
   ~BareBulletWorld() {
     for (auto& b : _bodies)
       if (b->isInWorld()) _world.removeRigidBody(b.get());
-    for (auto& o : _statics) _world.removeCollisionObject(o.get());
+    for (auto& o : _statics) _world.removeRigidBody(o.get());
   }
   BareBulletWorld(const BareBulletWorld&) = delete;
   BareBulletWorld& operator=(const BareBulletWorld&) = delete;
@@ -47,12 +46,11 @@ class BareBulletWorld {
     auto& shape = _boxShapes.emplace_back(
         std::make_unique<btBoxShape>(btVector3(box.halfExtents.x, box.halfExtents.y, box.halfExtents.z)));
     shape->setMargin(0);
-    auto& o = _statics.emplace_back(std::make_unique<btCollisionObject>());
-    o->setCollisionShape(shape.get());
-    o->setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(box.position.x, box.position.y, box.position.z)));
-    o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
-    o->setFriction(box.friction);
-    _world.addCollisionObject(o.get(), box.group, box.mask);
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape.get());
+    info.m_friction = box.friction;
+    info.m_startWorldTransform.setOrigin(btVector3(box.position.x, box.position.y, box.position.z));
+    auto& o = _statics.emplace_back(std::make_unique<btRigidBody>(info));
+    _world.addRigidBody(o.get(), box.group, box.mask);
   }
   /// A sphere at `position` with `velocity`; in the world unless `inWorld` is false (AddToWorld later).
   btRigidBody& AddSphere(const BareSphere& s, engine::Vec3 position, engine::Vec3 velocity = engine::Vec3(0),
@@ -85,6 +83,7 @@ class BareBulletWorld {
     }
   }
   void Step(float dt) { _world.stepSimulation(dt, 0, dt); }
+  btDiscreteDynamicsWorld& World() { return _world; }
   int Awake() const {
     int n = 0;
     for (auto& b : _bodies) n += b->isActive();
@@ -105,7 +104,7 @@ class BareBulletWorld {
   btDiscreteDynamicsWorld _world;
   std::vector<std::unique_ptr<btBoxShape>> _boxShapes;
   std::vector<std::unique_ptr<btSphereShape>> _sphereShapes;
-  std::vector<std::unique_ptr<btCollisionObject>> _statics;
+  std::vector<std::unique_ptr<btRigidBody>> _statics;
   std::vector<std::unique_ptr<btRigidBody>> _bodies;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
-// The console table of Google Benchmark, then one `ratio <case>: <value>` line per ratio that a
+// The console table of Google Benchmark, then one `ratio <case>: <value>` line per ratio (after any
+// `share` lines) that a
 // benchmark program's own rule finds in its runs. With --benchmark_repetitions only the medians count;
 // without, every run does.
 #include <benchmark/benchmark.h>
@@ -43,8 +44,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    // The ratios, then the shares.
-    for (bool ratios : {true, false})
+    // The shares, then the ratios: the ratios are the last lines.
+    for (bool ratios : {false, true})
       for (const Ratio& r : _ratios)
         if ((std::string_view(r.kind) == "ratio") == ratios)
           std::printf("%s %s: %.*f\n", r.kind, r.name.c_str(), r.decimals, r.value);

@@ -1,30 +1,34 @@
-// The frame cost of the game beside bare Bullet, measured fairly: each iteration times one game frame
-// and one bare Bullet step of the same bodies, one after the other, so both sides see the same machine.
+// The frame cost of the game beside bare Bullet and beside a lean entity layer, measured fairly: each
+// iteration times one game frame, one bare Bullet step and one lean frame of the same bodies, one after
+// the other, the side that goes first turning round, so all three see the same machine.
 //
 // BM_GameFrame/<balls>/<rolling>: a course scene loaded through the scene loader (the hub, the
 //   interface event system, a canvas, the camera follower and rig, a ground box) holding N balls made
 //   from templates/ball.json on a grid. The game side runs Engine::Step of one fixed step (ball
 //   controllers, ground checks, follower, interface, physics and its contacts, render data); the bare
-//   side steps a Bullet world holding a ground box and N spheres with the same mass, radius, friction,
-//   damping and sweep settings. Resting: the balls start still and may fall asleep on both sides.
-//   Rolling: before each frame both sides give every ball the same velocity, turning at 1 rad/s, so
-//   the balls roll in small circles and stay on the ground however long the run.
-// BM_ClonerBurst/<clones>: the frame after a cloner's burst. The clones are made as a cloner makes
-//   them (the clone template, inside a disc of the cloner's default spawn radius, each launched along
-//   +Z at twice the default force), then one game frame is timed against one bare step of spheres at
-//   the same places with the same velocities. Every iteration builds its scene afresh; each side makes
-//   its bodies right before its timed step, the side that goes first alternating, and one untimed burst
-//   warms the process up first. The time the game takes to make the clones (in the cloner's frame,
-//   where the broadphase pairs their bodies as they enter the world) is counted apart as `spawn_us`.
+//   side steps a Bullet world as a Bullet user writes it (BareBulletWorld.h) holding a ground box and N
+//   spheres with the same mass, radius, friction, damping and sweep settings; the lean side steps
+//   another such world and does the frame's per-ball work over plain arrays (LeanCrowd.h). Resting:
+//   the balls start still and may fall asleep on every side. Rolling: before each frame every side
+//   gives every ball the same velocity, turning at 1 rad/s, so the balls roll in small circles.
+// BM_ClonerBurst/<clones>: the frame after a cloner's burst, making the clones included. The clones
+//   are made as a cloner makes them (the clone template, inside a disc of the cloner's default spawn
+//   radius, each launched along +Z at twice the default force), then one game frame runs; the bare
+//   side makes spheres at the same places with the same velocities, then steps. Every iteration builds
+//   its scene afresh, the side that goes first alternating, and one untimed burst warms the process up
+//   first. The game's making of the clones alone is also shown as `spawn_us`.
 //
 // BM_LoadAndTearDown/<small>/<large>: loading (and the first frame) and tearing down 200 against 2,000
 // balls, and 2,000 against 4,000.
 //
-// After the table the program prints `ratio <case>: <value>` (game time / bare time) for every case,
-// then for the bursts `share <case> engine-contacts: <value>` (the engine's own contact collection and
-// delivery, the components' callbacks left out, over the game frame) and `share <case> bullet-step:
-// <value>` (Bullet's step over the game frame), medians when run with --benchmark_repetitions. Run:
-// build/bin/bench_game_frame (see bench/README.md).
+// BM_GameFrame also times the first game frame after the load on its own (`first_us`).
+//
+// After the table the program prints `share <case> engine-contacts: <value>` (the engine's own contact
+// collection and delivery, the components' callbacks left out, over the game frame) and `share <case>
+// bullet-step: <value>` (Bullet's step over the game frame) for the bursts, then, as its last lines,
+// `ratio <case> game-vs-bare: <value>` and `ratio <case> game-vs-lean: <value>` (game time over the
+// other side's), `ratio <case> first-frame-vs-steady` and the load ratios; medians when run with
+// --benchmark_repetitions. Run: build/bin/bench_game_frame (see bench/README.md).
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -39,11 +43,13 @@
 #include <vector>
 
 #include "BareBulletWorld.h"
+#include "LeanCrowd.h"
 #include "engine/EngineModules.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/TemplateLibrary.h"
 #include "engine/physics3d/Physics3D.h"
 #include "engine/physics3d/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
@@ -61,6 +67,7 @@ constexpr float kBallRadius = 0.5f;
 constexpr float kBallDrag = 0.1f;          // as in templates/ball.json
 constexpr float kClonerSpawnRadius = 0.3f;  // the cloner's default
 constexpr float kClonerForce = 5;           // the cloner's default
+constexpr float kStopVelocity = 2.5f;       // the ball controller's default
 
 std::string AssetRoot() { return std::string(MOWBALL_SOURCE_DIR) + "/assets"; }
 
@@ -138,55 +145,86 @@ bench::BareSphere BareBall(float dt) {
   return {kBallRadius, 0.6f, damping, 0, true, true};
 }
 
-Vec3 RollingVelocity(double t) { return Vec3(3 * std::cos(t), 0, 3 * std::sin(t)); }
-
-// One game frame, then one bare step of the same bodies, each timed; adds the seconds to the totals.
-void StepBothSides(Engine& engine, bench::BareBulletWorld& bare, float dt, double& gameSeconds, double& bareSeconds) {
-  auto t0 = Clock::now();
-  engine.Step(dt);
-  auto t1 = Clock::now();
-  bare.Step(dt);
-  auto t2 = Clock::now();
-  gameSeconds += std::chrono::duration<double>(t1 - t0).count();
-  bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+// The ball template's children as their places under the ball, for the lean side.
+std::vector<Mat4> ChildPlaces(const Transform& ball) {
+  std::vector<Mat4> places;
+  const Mat4 toBall = ball.WorldToLocalMatrix();
+  auto walk = [&](auto& self, const Transform& t) -> void {
+    for (int i = 0; i < t.ChildCount(); ++i) {
+      places.push_back(toBall * t.GetChild(i)->LocalToWorldMatrix());
+      self(self, *t.GetChild(i));
+    }
+  };
+  walk(walk, ball);
+  return places;
 }
 
+Vec3 RollingVelocity(double t) { return Vec3(3 * std::cos(t), 0, 3 * std::sin(t)); }
+
+// Seconds `f` takes.
+template <class F>
+double Timed(F&& f) {
+  const auto start = Clock::now();
+  f();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Each iteration runs one game frame, one bare step and one lean frame of the same bodies, the side
+// that goes first turning round from one iteration to the next.
 void BM_GameFrame(benchmark::State& state) {
   const int n = int(state.range(0));
   const bool rolling = state.range(1) != 0;
   Game g = LoadGame(n);
   const float dt = g.engine->GetTime().FixedDeltaTime();
-  const auto bareWorld = BareCourse(GroundHalfSize(n));
+  const auto bareWorld = BareCourse(GroundHalfSize(n)), leanWorld = BareCourse(GroundHalfSize(n));
   bench::BareBulletWorld& bare = *bareWorld;
-  for (Rigidbody* rb : g.balls) bare.AddSphere(BareBall(dt), rb->Position());
+  bench::LeanCrowd lean(*leanWorld, ChildPlaces(g.balls.front()->GetTransform()), kStopVelocity);
+  for (Rigidbody* rb : g.balls) {
+    bare.AddSphere(BareBall(dt), rb->Position());
+    lean.Add(leanWorld->AddSphere(BareBall(dt), rb->Position()));
+  }
+  const Camera* camera = Camera::Main(*g.engine);
+  const Vec3 goal(0, 0, 1000);  // where a course's goal lies, ahead of every ball
   long frame = 0;
   auto drive = [&] {
     if (!rolling) return;
     const Vec3 v = RollingVelocity(double(frame) * dt);
     for (Rigidbody* rb : g.balls) rb->SetVelocity(v);
     bare.SetVelocity(v);
+    leanWorld->SetVelocity(v);
   };
-  // Three simulated seconds first: long enough for resting bodies to fall asleep where they may.
+  const auto gameFrame = [&] { g.engine->Step(dt); };
+  const auto bareFrame = [&] { bare.Step(dt); };
+  const auto leanFrame = [&] { lean.Frame(dt, camera ? camera->GetTransform().Rotation() : IdentityQuat(), goal); };
+  // Three simulated seconds first: long enough for resting bodies to fall asleep where they may. The
+  // first game frame after the load is timed on its own.
+  double firstFrame = 0;
   for (int i = 0; i < 150; ++i, ++frame) {
     drive();
-    g.engine->Step(dt);
-    bare.Step(dt);
+    if (i == 0) firstFrame = Timed(gameFrame);
+    else gameFrame();
+    bareFrame();
+    leanFrame();
   }
-  double gameSeconds = 0, bareSeconds = 0;
+  double seconds[3] = {0, 0, 0};  // game, bare, lean
   for (auto _ : state) {
-    if (rolling) {
-      const Vec3 v = RollingVelocity(double(frame) * dt);
-      for (Rigidbody* rb : g.balls) rb->SetVelocity(v);
-      bare.SetVelocity(v);
+    drive();
+    if (frame % 3 == 0) {
+      seconds[0] += Timed(gameFrame), seconds[1] += Timed(bareFrame), seconds[2] += Timed(leanFrame);
+    } else if (frame % 3 == 1) {
+      seconds[1] += Timed(bareFrame), seconds[2] += Timed(leanFrame), seconds[0] += Timed(gameFrame);
+    } else {
+      seconds[2] += Timed(leanFrame), seconds[0] += Timed(gameFrame), seconds[1] += Timed(bareFrame);
     }
     ++frame;
-    StepBothSides(*g.engine, bare, dt, gameSeconds, bareSeconds);
   }
   int awake = 0;
   for (Rigidbody* rb : g.balls) awake += !rb->IsSleeping();
   const double iterations = double(state.iterations());
-  state.counters["game_us"] = gameSeconds / iterations * 1e6;
-  state.counters["bare_us"] = bareSeconds / iterations * 1e6;
+  state.counters["game_us"] = seconds[0] / iterations * 1e6;
+  state.counters["bare_us"] = seconds[1] / iterations * 1e6;
+  state.counters["lean_us"] = seconds[2] / iterations * 1e6;
+  state.counters["first_us"] = firstFrame * 1e6;
   state.counters["awake_game"] = awake;
   state.counters["awake_bare"] = bare.Awake();
   state.SetLabel(std::to_string(n) + (rolling ? " balls rolling" : " balls resting"));
@@ -212,36 +250,33 @@ class Burst {
 
   Engine& GameEngine() { return *_game.engine; }
 
-  /// Makes the clones, then times one game frame.
-  /// Makes the clones (their time goes to `spawnSeconds`), then times one game frame.
+  /// Makes the clones (their time also goes to `spawnSeconds`), then steps one game frame; returns the
+  /// time of both.
   double StepGame(double& spawnSeconds) {
     Engine& engine = *_game.engine;
     GameObject& clone = TemplateLibrary::Of(engine).Load("templates/clone.json", AssetRoot());
-    spawnSeconds += Timed([&] {
+    const double making = Timed([&] {
       for (const Vec3& spawn : _spawns) {
         GameObject& ball = engine.Instantiate(clone, spawn, IdentityQuat());
         if (auto* body = ball.GetComponent<Rigidbody>()) body->AddForce(kLaunch, ForceMode::VelocityChange);
       }
     });
-    return Timed([&] { engine.Step(_dt); });
+    spawnSeconds += making;
+    return making + Timed([&] { engine.Step(_dt); });
   }
 
-  /// Makes the bare world, then times one step of it.
+  /// Makes the bare world with the course's balls, then times making the clones' bodies and one step.
   double StepBare() {
     _bare = BareCourse(GroundHalfSize(1));
     for (const auto& [place, velocity] : _balls) _bare->AddSphere(BareBall(_dt), place, velocity);
-    for (const Vec3& spawn : _spawns) _bare->AddSphere(BareBall(_dt), spawn, kLaunch);
-    return Timed([&] { _bare->Step(_dt); });
+    return Timed([&] {
+      for (const Vec3& spawn : _spawns) _bare->AddSphere(BareBall(_dt), spawn, kLaunch);
+      _bare->Step(_dt);
+    });
   }
 
  private:
   static constexpr Vec3 kLaunch{0, 0, 2 * kClonerForce};
-  template <class F>
-  static double Timed(F&& step) {
-    const auto start = Clock::now();
-    step();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-  }
 
   Game _game;
   float _dt;
@@ -348,9 +383,11 @@ int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv, [](const RatioReporter::Run& r, std::vector<RatioReporter::Ratio>& out) {
     RatioReporter::Add(out, r, "load " + r.report_label, "load_large_ms", "load_small_ms");
     RatioReporter::Add(out, r, "teardown " + r.report_label, "teardown_large_ms", "teardown_small_ms");
-    const std::string kind = r.run_name.function_name == "BM_ClonerBurst" ? "frame-after-burst" : "game-vs-bare";
-    RatioReporter::Add(out, r, kind + " " + r.report_label, "game_us", "bare_us");
-    RatioReporter::Add(out, r, kind + " " + r.report_label + " engine-contacts", "contacts_us", "game_us", 2, "share");
-    RatioReporter::Add(out, r, kind + " " + r.report_label + " bullet-step", "bullet_us", "game_us", 2, "share");
+    const std::string name = (r.run_name.function_name == "BM_ClonerBurst" ? "burst " : "") + r.report_label;
+    RatioReporter::Add(out, r, name + " game-vs-bare", "game_us", "bare_us");
+    RatioReporter::Add(out, r, name + " game-vs-lean", "game_us", "lean_us");
+    RatioReporter::Add(out, r, name + " first-frame-vs-steady", "first_us", "game_us");
+    RatioReporter::Add(out, r, name + " engine-contacts", "contacts_us", "game_us", 2, "share");
+    RatioReporter::Add(out, r, name + " bullet-step", "bullet_us", "game_us", 2, "share");
   });
 }

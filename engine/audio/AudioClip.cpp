@@ -18,14 +18,14 @@ std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, int sa
 }
 
 std::shared_ptr<const AudioClip> LoadWavClip(const std::string& path, const std::string& name) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(path.c_str(), &spec, &data, &length))
+  if (!SDL_LoadWAV(path.c_str(), &wav, &data, &length))
     throw std::runtime_error(path + ": cannot read the sound (" + SDL_GetError() + ")");
   // Converted in place to 32-bit float mono at the file's own rate.
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, wav.freq) < 0) {
     SDL_FreeWAV(data);
     throw std::runtime_error(path + ": cannot convert the sound (" + SDL_GetError() + ")");
   }
@@ -38,7 +38,7 @@ std::shared_ptr<const AudioClip> LoadWavClip(const std::string& path, const std:
   const int bytes = cvt.needed ? cvt.len_cvt : int(length);
   std::vector<float> samples(std::size_t(bytes) / sizeof(float));
   std::memcpy(samples.data(), buffer.data(), samples.size() * sizeof(float));
-  return AudioClip::FromSamples(name, spec.freq, std::move(samples));
+  return AudioClip::FromSamples(name, wav.freq, std::move(samples));
 }
 
 }  // namespace engine

@@ -135,6 +135,7 @@ void Collider::PullPoseFromTransform() {
   if (_world) {
     _world->World().updateSingleAabb(_object.get());
     _world->ContentsChanged();
+    if (!_carrier) _world->StaticPlaced(*_object);
   }
 }
 

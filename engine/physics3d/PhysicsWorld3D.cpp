@@ -154,6 +154,14 @@ void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) 
   _colliders.push_back(&collider);
   _colliderTransforms.push_back(&collider.GetTransform());
   if (collider._object->isKinematicObject()) ++_riders;
+  else _placedStatics.push_back(collider._object.get());  // a new object starts awake
+}
+
+// A static collider in the world is awake only while it is in _placedStatics.
+void PhysicsWorld3D::StaticPlaced(btCollisionObject& object) {
+  if (object.getActivationState() == ACTIVE_TAG) return;
+  object.setActivationState(ACTIVE_TAG);
+  _placedStatics.push_back(&object);
 }
 
 void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
@@ -167,6 +175,7 @@ void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
   _colliders.pop_back();
   _colliderTransforms.pop_back();
   if (collider._object->isKinematicObject()) --_riders;
+  else std::erase(_placedStatics, collider._object.get());
   collider._worldIndex = -1;
 }
 
@@ -181,14 +190,22 @@ Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childInde
 }
 
 bool PhysicsWorld3D::SyncFromTransforms() {
-  // Rebuilds inside the loop may reorder the list; walk a copy.
-  std::vector<Rigidbody*> bodies = _bodies;
   bool awake = false;
-  for (Rigidbody* b : bodies) {
-    if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
-    if (!b->_body) continue;
+  const auto look = [&](Rigidbody* b) {
+    if (!b->_body) return;
     b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
     awake = awake || (!b->isKinematic && b->_body->isActive());
+  };
+  // Up to the first body whose transform was written the list stays as it is; from there on a
+  // rebuild may reorder it, so the rest is walked from a copy.
+  std::size_t i = 0;
+  for (; i < _bodies.size() && _bodies[i]->GetTransform().PoseVersion() == _bodies[i]->_poseVersion; ++i) look(_bodies[i]);
+  if (i < _bodies.size()) {
+    const std::vector<Rigidbody*> rest(_bodies.begin() + std::ptrdiff_t(i), _bodies.end());
+    for (Rigidbody* b : rest) {
+      if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
+      look(b);
+    }
   }
   // Most colliders here are static and never move: one look at each one's transform is all they cost.
   for (std::size_t i = 0; i < _colliders.size(); ++i)
@@ -224,6 +241,11 @@ void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, Physics
     StepTimer timer(times, &PhysicsStepTimes::bullet);
     _world->stepSimulation(step, 0, step);
     ++_stepCount;
+    // Static colliders sleep, so the narrowphase skips them beside sleeping bodies. Bullet's fixed-base
+    // state does that as ISLAND_SLEEPING would, yet keeps their manifolds in the island lists, so the
+    // solver meets the awake islands' contacts in the same order as before.
+    for (btCollisionObject* o : _placedStatics) o->setActivationState(FIXED_BASE_MULTI_BODY);
+    _placedStatics.clear();
   }
   {
     StepTimer timer(times, &PhysicsStepTimes::sync);

@@ -57,6 +57,9 @@ class PhysicsWorld3D {
   /// After a body's pose was set from outside: drops the contacts and broadphase pairs of where it was.
   void Teleported(btRigidBody& body);
   void RemoveColliderObject(Collider& collider);
+  /// A static collider that appeared or moved: awake for the next step, so it finds what touches it
+  /// (sleeping bodies included), then asleep again, as Bullet's own static bodies are.
+  void StaticPlaced(btCollisionObject& object);
 
   /// A contact pair that started or ended in the last step. Its colliders are the pair's
   /// (ContactCollider): they read empty once destroyed.
@@ -118,6 +121,7 @@ class PhysicsWorld3D {
   std::vector<Rigidbody*> _bodies;
   std::vector<Collider*> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
+  std::vector<btCollisionObject*> _placedStatics;  // static colliders awake for the next step (StaticPlaced)
   int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them
   ContactPairs _contacts;
   // Collider numbers start over in every world, so the same scene stepped in a fresh world pairs its

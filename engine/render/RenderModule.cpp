@@ -4,6 +4,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/MainCameraCache.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
@@ -53,6 +54,7 @@ void Register(ComponentRegistry& registry) {
 void InstallRender(Engine& engine) {
   Register(engine.GetRegistry());
   engine.AddSystem(std::make_unique<RenderDataSystem>(engine));
+  engine.AddSystem(std::make_unique<MainCameraCache>(engine));
 }
 
 }  // namespace engine

@@ -9,10 +9,12 @@
 namespace engine {
 
 void InterfaceSystem::UpdateLayout() {
-  // A root canvas lays out only its own tree: the order does not matter. The canvases found are on
-  // active objects, and laying out activates nothing, so their switch is all that is left to check.
-  for (Canvas* canvas : _engine.FindAllUnordered<Canvas>())
+  // A root canvas lays out only its own tree: the order does not matter. The canvases visited are on
+  // active objects, and laying out makes, activates and destroys nothing, so no list is copied out
+  // and their switch is all that is left to check.
+  _engine.ForEachUnordered<Canvas>([](Canvas* canvas) {
     if (canvas->Enabled() && canvas->IsRootCanvas()) canvas->UpdateLayout();
+  });
 }
 
 void InterfaceSystem::OnBeforeFrameSteps() {

@@ -2,11 +2,14 @@
 
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MainCameraCache.h"
 
 namespace game {
 
+void UILookAt::OnCreate() { _cameras = engine::MainCameraCache::Of(GetEngine()); }
+
 void UILookAt::OnAfterAllUpdates() {
-  engine::Camera* camera = engine::Camera::Main(GetEngine());
+  engine::Camera* camera = _cameras ? _cameras->Main() : engine::Camera::Main(GetEngine());
   if (!camera) return;
   const engine::Quat q = camera->GetTransform().Rotation();
   engine::Transform& self = GetTransform();

@@ -7,12 +7,17 @@
 
 #include "engine/runtime/Engine.h"
 
+namespace engine {
+class MainCameraCache;
+}
+
 namespace game {
 
 class UILookAt : public engine::Behaviour {
  public:
   /// After the camera rig has placed the camera for this frame.
   int ExecutionOrder() const override { return 15000; }
+  void OnCreate() override;
   void OnAfterAllUpdates() override;
 
   static void Register(engine::ComponentRegistry& registry);
@@ -30,6 +35,7 @@ class UILookAt : public engine::Behaviour {
     std::uint64_t poseVersion;
   };
   std::optional<Turn> _lastTurn;
+  engine::MainCameraCache* _cameras = nullptr;  // the main camera found once per frame for every billboard
 };
 
 }  // namespace game

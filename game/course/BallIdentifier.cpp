@@ -23,6 +23,7 @@ void BallIdentifier::OnCreate() {
   _ballRigidBody = GetComponent<engine::Rigidbody>();
   _textCanvas = GetComponentInChildren<engine::Canvas>();
   _moneyDeltaText = GetComponentInChildren<engine::Text>();
+  _physics = GetEngine().GetSystem<engine::Physics3D>();
 }
 
 void BallIdentifier::OnEnable() { Subscriptions::Subscribe(*this); }
@@ -83,7 +84,8 @@ void BallIdentifier::OnAfterAllUpdates() {
     return;
   }
   // Any collider on the ground layers counts as ground, a trigger too.
-  if (engine::GetPhysics3D(GetEngine()).CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true, _groundMemo)) return;
+  engine::Physics3D& physics = _physics ? *_physics : engine::GetPhysics3D(GetEngine());
+  if (physics.CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true, _groundMemo)) return;
   body->AddForce(Vec3(0, -200 * GetEngine().GetTime().DeltaTime(), 0), engine::ForceMode::Impulse);
 }
 

@@ -17,6 +17,7 @@
 namespace engine {
 class Canvas;
 class ComponentRegistry;
+class Physics3D;
 class SceneDataCheck;
 class Rigidbody;
 class Text;
@@ -86,6 +87,7 @@ class BallIdentifier : public engine::Behaviour {
   LogOnce _noText;
   LogOnce _noCanvas;
   engine::SphereCheckMemo _groundMemo;  // the last ground check, so a ball at rest is not tested again
+  engine::Physics3D* _physics = nullptr;  // looked up once: the ground check runs every frame
 
  public:
   /// Hub handlers: subscribed in this order when enabled, removed when disabled.

@@ -39,4 +39,11 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
   btCollisionWorld::removeCollisionObject(body);
 }
 
+void IndexedDynamicsWorld::updateAabbs() {
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (m_forceUpdateAllAabbs || o->isActive() || o->isStaticObject()) updateSingleAabb(o);
+  }
+}
+
 }  // namespace engine

@@ -14,6 +14,9 @@ class IndexedDynamicsWorld final : public btDiscreteDynamicsWorld {
   void addRigidBody(btRigidBody* body) override;
   void addRigidBody(btRigidBody* body, int group, int mask) override;
   void removeRigidBody(btRigidBody* body) override;
+  /// As Bullet's, and static objects too, asleep or not: their broadphase bounds are refreshed every
+  /// step as when they stayed awake, so pairs are found in the same order and runs repeat as before.
+  void updateAabbs() override;
 
  private:
   void RecordIfAdded(btRigidBody* body, int sizeBefore);
