@@ -1,8 +1,10 @@
 // Drawing a frame with N balls (a sphere and its blade each, on a ground box, with their shadows) on
 // the software rasteriser: the renderer's whole frame against one bare instanced draw of the same
-// triangles (same meshes, program, viewport and clear), alternating the two in one process, 300 frames
-// each, at 540 x 960. Prints the medians and `ratio <case>: <renderer / bare>`. Needs a display: run it
-// under `xvfb-run -a`.
+// triangles (same meshes, plain program, viewport and clear), alternating the two in one process, 300
+// frames each, at 540 x 960. With the course's look on (second argument 1) the ground is grass over a
+// ground mask the balls have mown stripes into, the course has an atmosphere (sky and fog), and every
+// ball trails its grass particles, as a rolling crowd does. Prints the medians and
+// `ratio <case>: <renderer / bare>`. Needs a display: run it under `xvfb-run -a`.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -20,8 +22,11 @@
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SphereCollider.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GroundMask.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "render_gl/GlProgram.h"
@@ -43,7 +48,7 @@ struct Course {
 };
 
 // N balls on a grid in front of a camera placed as the course's follower places it.
-Course MakeCourse(int balls) {
+Course MakeCourse(int balls, bool look) {
   Course c;
   c.engine = CreateEngine();
   Engine& e = *c.engine;
@@ -57,7 +62,18 @@ Course MakeCourse(int balls) {
   GameObject& ground = e.CreateObject("Ground");
   ground.GetTransform().SetLocal({0, -0.5f, 20}, IdentityQuat(), {24, 1, 50});
   ground.AddComponent<BoxCollider>();
-  ground.AddComponent<MeshRenderer>().primitive = PrimitiveType::Cube;
+  MeshRenderer& groundMesh = ground.AddComponent<MeshRenderer>();
+  groundMesh.primitive = PrimitiveType::Cube;
+  if (look) {
+    groundMesh.surface = Surface::Grass;
+    ground.AddComponent<Atmosphere>();
+    GameObject& lawn = e.CreateObject("Lawn");
+    lawn.GetTransform().SetPosition({0, 0, 20});
+    GroundMask& mask = lawn.AddComponent<GroundMask>();
+    mask.size = {24, 50};
+    // Stripes up the lane, as a crowd leaves them.
+    for (float x = -10; x <= 10; x += 2.5f) mask.Paint({x, 0, -4}, {x + 1, 0, 44}, 0.7f);
+  }
   const int side = int(std::ceil(std::sqrt(float(balls))));
   const float spacing = std::min(1.2f, 22.0f / float(side));
   for (int i = 0; i < balls; ++i) {
@@ -69,8 +85,13 @@ Course MakeCourse(int balls) {
     GameObject& blade = e.CreateObject("Blade", ball.GetTransform());
     blade.GetTransform().SetLocal({0, -0.2f, 0}, IdentityQuat(), {1.5f, 0.04f, 1.5f});
     blade.AddComponent<MeshRenderer>().primitive = PrimitiveType::Cylinder;
+    if (look) {
+      ParticleSystem& trail = e.CreateObject("Trail", ball.GetTransform()).AddComponent<ParticleSystem>();
+      trail.rate = 20, trail.lifetime = 0.6f, trail.speed = 0.6f, trail.size = 0.15f;  // as templates/ball.json
+    }
   }
-  e.Step(1.0f / 60);
+  // A second of play fills the trails: the frames timed below draw them as they are then.
+  for (int i = 0; i < (look ? 60 : 1); ++i) e.Step(1.0f / 60);
   for (MeshRenderer* m : e.FindAll<MeshRenderer>()) {
     render_gl::MeshInstance inst{m->GetTransform().LocalToWorldMatrix(), m->color};
     (m->primitive == PrimitiveType::Sphere ? c.spheres : m->primitive == PrimitiveType::Cylinder ? c.blades : c.ground).push_back(inst);
@@ -93,15 +114,17 @@ double TimeFrame(Draw&& draw) {
 
 void BM_FrameAgainstBareDraw(benchmark::State& state) {
   const int balls = int(state.range(0));
+  const bool look = state.range(1) != 0;
   render_gl::HiddenGlContext context;
   render_gl::OffscreenTarget target(kWidth, kHeight);
   target.Bind();
   render_gl::Renderer renderer(std::string(MOWBALL_SOURCE_DIR) + "/assets", MOWBALL_FONT_FILE);
-  Course course = MakeCourse(balls);
+  Course course = MakeCourse(balls, look);
   Camera& camera = *Camera::Main(*course.engine);
   const Mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
 
-  render_gl::GlProgram program("bare", render_gl::shaders::kMeshVertex, render_gl::shaders::kMeshFragment);
+  render_gl::GlProgram program("bare", render_gl::shaders::kMeshVertex,
+                               render_gl::shaders::MeshFragment(render_gl::shaders::kPlainFragment).c_str());
   render_gl::GpuMesh sphere(render_gl::PrimitiveMesh(PrimitiveType::Sphere));
   render_gl::GpuMesh cylinder(render_gl::PrimitiveMesh(PrimitiveType::Cylinder));
   render_gl::GpuMesh cube(render_gl::PrimitiveMesh(PrimitiveType::Cube));
@@ -119,6 +142,7 @@ void BM_FrameAgainstBareDraw(benchmark::State& state) {
     glUniform3fv(program.Uniform("uLightColor"), 1, glm::value_ptr(color));
     glUniform3fv(program.Uniform("uSkyColor"), 1, glm::value_ptr(sky));
     glUniform3fv(program.Uniform("uGroundColor"), 1, glm::value_ptr(ground));
+    glUniform2f(program.Uniform("uFog"), 1e9f, 2e9f);  // no fog
     cube.Draw(course.ground);
     sphere.Draw(course.spheres);
     cylinder.Draw(course.blades);
@@ -139,12 +163,16 @@ void BM_FrameAgainstBareDraw(benchmark::State& state) {
   state.counters["renderer_ms"] = f;
   state.counters["bare_ms"] = b;
   state.counters["triangles"] = double(renderer.LastFrame().meshTriangles);
-  std::printf("median %d balls: renderer %.2f ms, bare instanced draw %.2f ms (%ld triangles, %s)\n", balls, f, b,
+  const char* what = look ? " with the look" : "";
+  std::printf("median %d balls%s: renderer %.2f ms, bare instanced draw %.2f ms (%ld triangles, %s)\n", balls, what, f, b,
               renderer.LastFrame().meshTriangles, context.RendererName().c_str());
-  std::printf("ratio %d balls: %.2f\n", balls, f / b);
+  std::printf("ratio %d balls%s: %.2f\n", balls, what, f / b);
 }
 
 }  // namespace
 
-BENCHMARK(BM_FrameAgainstBareDraw)->Arg(100)->Arg(300)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameAgainstBareDraw)
+    ->ArgsProduct({{100, 300, 1000}, {0, 1}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

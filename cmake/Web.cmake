@@ -9,13 +9,14 @@ set(web_link
     -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sEXIT_RUNTIME=1)
 set(node_link -sNODERAWFS=1 -sSINGLE_FILE=1 -sENVIRONMENT=node)
 if(MOWBALL_BUILD_WINDOW)
-  target_sources(mowball PRIVATE ${CMAKE_SOURCE_DIR}/web/WebRun.cpp ${CMAKE_SOURCE_DIR}/web/HapticCues.cpp)
-  target_include_directories(mowball PRIVATE ${CMAKE_SOURCE_DIR}/web ${CMAKE_SOURCE_DIR}/apps/mowball)
+  set(page ${CMAKE_SOURCE_DIR}/apps/mowball/web)
+  target_sources(mowball PRIVATE ${page}/WebRun.cpp ${page}/HapticCues.cpp)
+  target_include_directories(mowball PRIVATE ${CMAKE_SOURCE_DIR})
   list(APPEND web_link
        -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sEXIT_RUNTIME=0 -lidbfs.js
        -sEXPORTED_RUNTIME_METHODS=[callMain,FS] -sINVOKE_RUN=0
        # SDL's audio for the web calls these from its JavaScript (a file: their names start with a $).
-       -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_SOURCE_DIR}/web/sdl-audio-library-funcs.json
+       -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${page}/sdl-audio-library-funcs.json
        "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets"
        "SHELL:--preload-file ${MOWBALL_BIN_DIR}/assets/fonts/DejaVuSans.ttf@/assets/fonts/DejaVuSans.ttf"
        "SHELL:--exclude-file *.blend")

@@ -1,5 +1,6 @@
 #include "render_gl/InstancedMeshes.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace render_gl {
@@ -56,34 +57,41 @@ void InstancedMeshes::Clear() {
   _triangles = 0;
 }
 
-InstancedMeshes::Batch& InstancedMeshes::BatchFor(GpuMesh& mesh) {
-  auto it = _batchIndex.find(&mesh);
+InstancedMeshes::Batch& InstancedMeshes::BatchFor(GpuMesh& mesh, engine::Surface surface) {
+  const auto key = std::make_pair(static_cast<const GpuMesh*>(&mesh), surface);
+  auto it = _batchIndex.find(key);
   if (it != _batchIndex.end()) return _batches[it->second];
-  _batchIndex[&mesh] = _batches.size();
-  _batches.push_back({&mesh, {}, {}});
+  _batchIndex[key] = _batches.size();
+  _batches.push_back({&mesh, surface, {}, {}});
   return _batches.back();
 }
 
-void InstancedMeshes::Add(engine::PrimitiveType type, const MeshInstance& instance, bool transparent) {
+void InstancedMeshes::Add(engine::PrimitiveType type, const MeshInstance& instance, bool transparent,
+                          engine::Surface surface) {
   auto& mesh = _primitives[int(type)];
   if (!mesh) mesh = std::make_unique<GpuMesh>(PrimitiveMesh(type));
-  Batch& b = BatchFor(*mesh);
+  Batch& b = BatchFor(*mesh, surface);
   (transparent ? b.transparent : b.opaque).push_back(instance);
 }
 
-void InstancedMeshes::AddConvex(const std::vector<engine::Vec3>& points, const MeshInstance& instance, bool transparent) {
+void InstancedMeshes::AddConvex(const std::vector<engine::Vec3>& points, const MeshInstance& instance, bool transparent,
+                                engine::Surface surface) {
   std::vector<float> key;
   for (engine::Vec3 p : points) key.insert(key.end(), {p.x, p.y, p.z});
   auto& mesh = _hulls[key];
   if (!mesh) mesh = std::make_unique<GpuMesh>(ConvexHullMesh(points));
-  Batch& b = BatchFor(*mesh);
+  Batch& b = BatchFor(*mesh, surface);
   (transparent ? b.transparent : b.opaque).push_back(instance);
 }
 
-void InstancedMeshes::Draw(bool transparent) {
+bool InstancedMeshes::Has(engine::Surface surface) const {
+  return std::any_of(_batches.begin(), _batches.end(), [&](const Batch& b) { return b.surface == surface && !b.opaque.empty(); });
+}
+
+void InstancedMeshes::Draw(bool transparent, engine::Surface surface) {
   for (Batch& b : _batches) {
     const auto& instances = transparent ? b.transparent : b.opaque;
-    if (instances.empty()) continue;
+    if (instances.empty() || (!transparent && b.surface != surface)) continue;
     b.mesh->Draw(instances);
     ++_drawCalls;
     _triangles += long(b.mesh->TriangleCount()) * long(instances.size());

@@ -1,6 +1,7 @@
 #pragma once
 // The meshes on the GPU and their instanced drawing: every mesh renderer of a frame becomes one
-// instance (model matrix and colour) in the batch of its shape, and each batch is one draw call.
+// instance (model matrix and colour) in the batch of its shape and surface, and each batch is one draw
+// call (the surfaces are drawn by different programs).
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include <epoxy/gl.h>
 
 #include "engine/core/Math.h"
+#include "engine/render/MeshRenderer.h"
 #include "render_gl/MeshData.h"
 
 namespace render_gl {
@@ -41,11 +43,15 @@ class InstancedMeshes {
   ~InstancedMeshes();
 
   void Clear();
-  void Add(engine::PrimitiveType type, const MeshInstance& instance, bool transparent);
+  void Add(engine::PrimitiveType type, const MeshInstance& instance, bool transparent,
+           engine::Surface surface = engine::Surface::Plain);
   /// A convex hull, built once per distinct point list.
-  void AddConvex(const std::vector<engine::Vec3>& points, const MeshInstance& instance, bool transparent);
-  /// Draws the opaque batches, or the transparent ones.
-  void Draw(bool transparent);
+  void AddConvex(const std::vector<engine::Vec3>& points, const MeshInstance& instance, bool transparent,
+                 engine::Surface surface = engine::Surface::Plain);
+  /// Draws the opaque batches of one surface, or the transparent ones of every surface.
+  void Draw(bool transparent, engine::Surface surface = engine::Surface::Plain);
+  /// Whether the frame has opaque instances of `surface`.
+  bool Has(engine::Surface surface) const;
   /// Draw calls and triangles of the last Draw calls since Clear.
   int DrawCalls() const { return _drawCalls; }
   long Triangles() const { return _triangles; }
@@ -53,13 +59,14 @@ class InstancedMeshes {
  private:
   struct Batch {
     GpuMesh* mesh = nullptr;
+    engine::Surface surface = engine::Surface::Plain;
     std::vector<MeshInstance> opaque, transparent;
   };
-  Batch& BatchFor(GpuMesh& mesh);
+  Batch& BatchFor(GpuMesh& mesh, engine::Surface surface);
   std::map<int, std::unique_ptr<GpuMesh>> _primitives;
   std::map<std::vector<float>, std::unique_ptr<GpuMesh>> _hulls;
   std::vector<Batch> _batches;
-  std::map<const GpuMesh*, std::size_t> _batchIndex;
+  std::map<std::pair<const GpuMesh*, engine::Surface>, std::size_t> _batchIndex;
   int _drawCalls = 0;
   long _triangles = 0;
 };

@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GroundMask.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/MeshRenderer.h"
@@ -23,7 +26,9 @@
 #include "render_gl/FontAtlas.h"
 #include "render_gl/GlProgram.h"
 #include "render_gl/GlTexture.h"
+#include "render_gl/GroundMaskTexture.h"
 #include "render_gl/InstancedMeshes.h"
+#include "render_gl/ParticleBatch.h"
 #include "render_gl/Shaders.h"
 #include "render_gl/SpriteBatch.h"
 
@@ -34,10 +39,14 @@ using engine::Color;
 using engine::Vec2;
 using engine::Vec3;
 
-// Ambient light from above and from below; the directional light adds to it.
+// Ambient light from above and from below, without an Atmosphere; the directional light adds to it.
 constexpr Vec3 kSkyAmbient{0.50f, 0.54f, 0.62f};
 constexpr Vec3 kGroundAmbient{0.28f, 0.26f, 0.22f};
 constexpr float kLightScale = 0.65f;
+
+Vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+void SetVec3(const GlProgram& program, const char* name, Vec3 v) { glUniform3fv(program.Uniform(name), 1, glm::value_ptr(v)); }
 
 const Vec2 kFullUv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
 
@@ -67,19 +76,30 @@ bool IsTextured(const engine::MeshRenderer& m) {
 
 Renderer::Renderer(std::string assetFolder, const std::string& fontPath)
     : _assetFolder(std::move(assetFolder)),
-      _meshProgram(std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::kMeshFragment)),
+      _meshProgram(std::make_unique<GlProgram>("mesh", shaders::kMeshVertex, shaders::MeshFragment(shaders::kPlainFragment).c_str())),
       _spriteProgram(std::make_unique<GlProgram>("sprite", shaders::kSpriteVertex, shaders::kSpriteFragment)),
+      _skyProgram(std::make_unique<GlProgram>("sky", shaders::kSkyVertex, shaders::kSkyFragment)),
+      _groundMask(std::make_unique<GroundMaskTexture>()),
       _meshes(std::make_unique<InstancedMeshes>()),
       _sprites(std::make_unique<SpriteBatch>(*_spriteProgram)),
+      _particles(std::make_unique<ParticleBatch>()),
       _font(std::make_unique<FontAtlas>(fontPath)) {
   std::vector<std::uint8_t> glyphs(std::size_t(_font->Width() * _font->Height() * 4), 255);
   for (std::size_t i = 0; i < _font->Pixels().size(); ++i) glyphs[i * 4 + 3] = _font->Pixels()[i];
   _fontTexture = std::make_unique<GlTexture>(_font->Width(), _font->Height(), glyphs);
   _white = std::make_unique<GlTexture>(1, 1, std::vector<std::uint8_t>{255, 255, 255, 255});
   _softDisc = std::make_unique<GlTexture>(64, 64, SoftDiscPixels(64));
+  const std::pair<const char*, const char*> surfaces[] = {{"grass mesh", shaders::kGrassFragment},
+                                                          {"lava mesh", shaders::kLavaFragment},
+                                                          {"glow mesh", shaders::kGlowFragment},
+                                                          {"wall mesh", shaders::kWallFragment}};
+  _surfacePrograms.push_back(nullptr);  // Plain draws with _meshProgram
+  for (auto [name, fragment] : surfaces)
+    _surfacePrograms.push_back(std::make_unique<GlProgram>(name, shaders::kMeshVertex, shaders::MeshFragment(fragment).c_str()));
+  glGenVertexArrays(1, &_skyVertices);
 }
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() { glDeleteVertexArrays(1, &_skyVertices); }
 
 unsigned Renderer::TextureFor(const std::string& name) {
   auto it = _textures.find(name);
@@ -100,9 +120,16 @@ unsigned Renderer::TextureFor(const std::string& name) {
 void Renderer::Render(engine::Engine& engine, int width, int height) {
   _stats = {};
   _sprites->ResetCounters();
+  _particles->ResetCounters();
   glViewport(0, 0, width, height);
   engine::Camera* camera = engine::Camera::Main(engine);
-  Color clear = camera ? camera->backgroundColor : Color{0, 0, 0, 1};
+  engine::Atmosphere* atmosphere = nullptr;
+  for (engine::Atmosphere* a : engine.FindAll<engine::Atmosphere>())
+    if (a->Enabled()) {
+      atmosphere = a;
+      break;
+    }
+  Color clear = !camera ? Color{0, 0, 0, 1} : atmosphere ? atmosphere->horizonColor : camera->backgroundColor;
   glClearColor(clear.r, clear.g, clear.b, 1);
   glDepthMask(GL_TRUE);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -120,7 +147,8 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);  // opaque meshes overwrite; blending costs a framebuffer read per pixel
-    DrawMeshes(engine, viewProjection);
+    DrawMeshes(engine, *camera, viewProjection, atmosphere);
+    if (atmosphere) DrawSky(viewProjection, *atmosphere);
 
     glEnable(GL_BLEND);
     glDepthMask(GL_FALSE);
@@ -133,7 +161,9 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
     _sprites->Begin(viewProjection);
     DrawTexturedQuads();
     DrawLines(engine, *camera);
-    DrawParticles(engine, *camera);
+    _sprites->Flush();
+    DrawParticles(engine, viewProjection, height);
+    _sprites->Begin(viewProjection);
     for (engine::Canvas* c : sceneCanvases)
       if (c->ProjectionCamera()) DrawCanvas(*c);
     _sprites->Flush();
@@ -148,11 +178,12 @@ void Renderer::Render(engine::Engine& engine, int width, int height) {
   for (engine::Canvas* c : overlayCanvases) DrawCanvas(*c);
   _sprites->Flush();
   if (!_notice.empty()) DrawNotice(width, height);
-  _stats.drawCalls += _sprites->DrawCalls() + _meshes->DrawCalls();
+  _stats.drawCalls += _sprites->DrawCalls() + _meshes->DrawCalls() + _particles->DrawCalls();
   _stats.meshTriangles = _meshes->Triangles();
 }
 
-void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjection) {
+void Renderer::DrawMeshes(engine::Engine& engine, const engine::Camera& camera, const engine::Mat4& viewProjection,
+                          const engine::Atmosphere* atmosphere) {
   _meshes->Clear();
   _texturedQuads.clear();
   for (engine::MeshRenderer* m : engine.FindAll<engine::MeshRenderer>()) {
@@ -163,8 +194,10 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjec
     }
     MeshInstance instance{m->GetTransform().LocalToWorldMatrix(), m->color};
     bool transparent = m->color.a < 0.999f;
-    if (m->points.empty()) _meshes->Add(m->primitive, instance, transparent);
-    else _meshes->AddConvex(m->points, instance, transparent);
+    // Without an Atmosphere to take their colours from, every surface is plain.
+    engine::Surface surface = atmosphere ? m->surface : engine::Surface::Plain;
+    if (m->points.empty()) _meshes->Add(m->primitive, instance, transparent, surface);
+    else _meshes->AddConvex(m->points, instance, transparent, surface);
     ++_stats.meshInstances;
   }
 
@@ -176,18 +209,96 @@ void Renderer::DrawMeshes(engine::Engine& engine, const engine::Mat4& viewProjec
       lightColor = Vec3(light->color.r, light->color.g, light->color.b) * light->intensity;
       break;
     }
-  _meshProgram->Use();
-  glUniformMatrix4fv(_meshProgram->Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-  glUniform3fv(_meshProgram->Uniform("uLightDirection"), 1, glm::value_ptr(lightDirection));
-  Vec3 scaledLight = lightColor * kLightScale;
-  glUniform3fv(_meshProgram->Uniform("uLightColor"), 1, glm::value_ptr(scaledLight));
-  glUniform3fv(_meshProgram->Uniform("uSkyColor"), 1, glm::value_ptr(kSkyAmbient));
-  glUniform3fv(_meshProgram->Uniform("uGroundColor"), 1, glm::value_ptr(kGroundAmbient));
+  const Vec3 eye = camera.GetTransform().Position();
+  const Vec3 scaledLight = lightColor * kLightScale;
+  const Vec3 skyAmbient = atmosphere ? Rgb(atmosphere->ambientSky) : kSkyAmbient;
+  const Vec3 groundAmbient = atmosphere ? Rgb(atmosphere->ambientGround) : kGroundAmbient;
+  const Vec3 fogColor = atmosphere ? Rgb(atmosphere->horizonColor) : Vec3(0);
+  const engine::Vec2 fog = atmosphere ? engine::Vec2(atmosphere->fogStart, atmosphere->fogEnd) : engine::Vec2(1e9f, 2e9f);
+  const float time = float(std::fmod(engine.GetTime().TimeSinceStart(), 3600.0));
+  auto use = [&](const GlProgram& program) {
+    program.Use();
+    glUniformMatrix4fv(program.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    SetVec3(program, "uLightDirection", lightDirection);
+    SetVec3(program, "uLightColor", scaledLight);
+    SetVec3(program, "uSkyColor", skyAmbient);
+    SetVec3(program, "uGroundColor", groundAmbient);
+    SetVec3(program, "uEye", eye);
+    SetVec3(program, "uFogColor", fogColor);
+    glUniform2f(program.Uniform("uFog"), fog.x, fog.y);
+    glUniform1f(program.Uniform("uTime"), time);
+  };
   // The engine's camera looks along +Z with +X right: front faces wind clockwise on screen.
   glEnable(GL_CULL_FACE);
   glFrontFace(GL_CW);
   glCullFace(GL_BACK);
-  _meshes->Draw(false);
+  use(*_meshProgram);
+  _meshes->Draw(false, engine::Surface::Plain);
+  if (!atmosphere) return;
+
+  using engine::Surface;
+  // A shaded surface's program, in use with its colours from the Atmosphere set.
+  auto prepare = [&](Surface surface, std::initializer_list<std::pair<const char*, Color>> colors) -> const GlProgram& {
+    const GlProgram& program = *_surfacePrograms[std::size_t(surface)];
+    use(program);
+    for (const auto& [name, color] : colors) SetVec3(program, name, Rgb(color));
+    return program;
+  };
+  if (_meshes->Has(Surface::Grass)) {
+    const GlProgram& grass = prepare(Surface::Grass, {{"uGrass", atmosphere->grassColor}, {"uMown", atmosphere->mownColor}});
+    engine::GroundMask* mask = nullptr;
+    for (engine::GroundMask* m : engine.FindAll<engine::GroundMask>())
+      if (m->Enabled()) {
+        mask = m;
+        break;
+      }
+    engine::Vec2 origin(0), size(-1);  // no mask: nothing is inside a rectangle of negative size, all grass is long
+    if (mask) {
+      _groundMask->Sync(*mask);
+      origin = mask->Origin();
+      size = engine::Vec2(float(mask->Width()), float(mask->Height())) * mask->cellSize;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, _groundMask->Id());
+    glUniform1i(grass.Uniform("uMask"), 0);
+    glUniform2f(grass.Uniform("uMaskOrigin"), origin.x, origin.y);
+    glUniform2f(grass.Uniform("uMaskSize"), size.x, size.y);
+    _meshes->Draw(false, Surface::Grass);
+  }
+  if (_meshes->Has(Surface::Lava)) {
+    prepare(Surface::Lava, {{"uLavaCrust", atmosphere->lavaCrust}, {"uLavaGlow", atmosphere->lavaGlow}});
+    _meshes->Draw(false, Surface::Lava);
+  }
+  if (_meshes->Has(Surface::Glow)) {
+    prepare(Surface::Glow, {});
+    _meshes->Draw(false, Surface::Glow);
+  }
+  if (_meshes->Has(Surface::Wall)) {
+    prepare(Surface::Wall, {{"uWall", atmosphere->wallColor}, {"uCap", atmosphere->capColor}});
+    _meshes->Draw(false, Surface::Wall);
+  }
+}
+
+void Renderer::DrawSky(const engine::Mat4& viewProjection, const engine::Atmosphere& atmosphere) {
+  // A view whose four corners all look below the horizon shows no sky: whatever no mesh covers there
+  // is the horizon's colour the frame was cleared to, and the pass over the whole screen is saved.
+  const engine::Mat4 inverse = glm::inverse(viewProjection);
+  bool seesSky = false;
+  for (engine::Vec2 corner : {engine::Vec2(-1, -1), engine::Vec2(1, -1), engine::Vec2(-1, 1), engine::Vec2(1, 1)}) {
+    engine::Vec4 nearPoint = inverse * engine::Vec4(corner, -1, 1), farPoint = inverse * engine::Vec4(corner, 1, 1);
+    if (farPoint.y / farPoint.w - nearPoint.y / nearPoint.w > 0) seesSky = true;
+  }
+  if (!seesSky) return;
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  _skyProgram->Use();
+  glUniformMatrix4fv(_skyProgram->Uniform("uInverseViewProjection"), 1, GL_FALSE, glm::value_ptr(inverse));
+  SetVec3(*_skyProgram, "uSky", Rgb(atmosphere.skyColor));
+  SetVec3(*_skyProgram, "uHorizon", Rgb(atmosphere.horizonColor));
+  glBindVertexArray(_skyVertices);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+  ++_stats.drawCalls;
 }
 
 void Renderer::DrawShadows(engine::Engine& engine) {
@@ -259,20 +370,20 @@ void Renderer::DrawLines(engine::Engine& engine, const engine::Camera& camera) {
   }
 }
 
-void Renderer::DrawParticles(engine::Engine& engine, const engine::Camera& camera) {
-  const Vec3 right = camera.GetTransform().Right(), up = camera.GetTransform().Up();
-  for (engine::ParticleSystem* system : engine.FindAll<engine::ParticleSystem>()) {
+void Renderer::DrawParticles(engine::Engine& engine, const engine::Mat4& viewProjection, int framebufferHeight) {
+  // Emitters in the engine's own order: the same from run to run, and no sort of the hierarchy.
+  for (engine::ParticleSystem* system : engine.FindAllUnordered<engine::ParticleSystem>()) {
     if (!system->Enabled()) continue;
     for (const engine::Particle& p : system->Particles()) {
-      Vec3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
-      const Vec3 corners[4] = {p.position - r - u, p.position - r + u, p.position + r + u, p.position + r - u};
       float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 1;
-      _sprites->Quad(_softDisc->Id(), corners, kFullUv, WithAlpha(p.color, std::min(1.0f, life * 1.5f)));
+      _particles->Add(p.position, p.size, WithAlpha(p.color, std::min(1.0f, life * 1.5f)));
     }
   }
+  // A metre at a metre's distance, in pixels: half the height over the tangent of half the view.
+  const float pixelsPerUnit = 0.5f * float(framebufferHeight) * engine::Camera::Main(engine)->ProjectionMatrix()[1][1];
+  _particles->Draw(viewProjection, pixelsPerUnit, _softDisc->Id());
 }
 
-// In framebuffer pixels, sized from the framebuffer's height: the page's 14 px text on a 700 px screen.
 void Renderer::DrawNotice(int width, int height) {
   const float unit = std::max(1.0f, float(height) / 700.0f);
   const float margin = 8 * unit, padX = 12 * unit, padY = 10 * unit;

@@ -13,7 +13,7 @@
 #include "WindowRun.h"
 #endif
 #ifdef MOWBALL_WEB_PAGE
-#include "WebRun.h"
+#include "web/WebRun.h"
 #endif
 
 namespace {

@@ -1,9 +1,7 @@
 #pragma once
-// Blocks of a few fixed sizes, cut from slabs instead of taking a heap block each: thousands of small
-// objects made together cost a slab per many of them, lie together in memory, and go back to a free
-// list instead of the heap. The owner creates the slabs and calls OwnerGone when it goes; blocks still
-// out keep the slabs until the last comes back. Not safe to share between threads (nothing in the
-// engine is).
+// Blocks of a few fixed sizes cut from slabs: many small objects lie together and are recycled
+// through free lists, not the heap.
+// The owner calls OwnerGone when it goes; blocks still out keep the slabs alive. Single-threaded.
 #include <cstddef>
 #include <memory>
 #include <vector>

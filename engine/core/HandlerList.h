@@ -55,9 +55,8 @@ class HandlerList {
       return;
     }
   }
-  /// Calls every handler of the list as it stood when the call began, in subscription order: one
-  /// added during the raise waits for the next raise, one removed during it is still called. A
-  /// handler whose target has been destroyed is skipped.
+  /// Calls the handlers as they stood when the raise began, in subscription order: one added
+  /// meanwhile waits, one removed is still called. Destroyed targets are skipped.
   void Invoke(Args... args) {
     const std::size_t count = _handlers.size();
     const long raise = ++_raiseCount;

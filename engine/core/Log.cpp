@@ -32,8 +32,7 @@ void Log::Error(std::string_view m) { Write(LogLevel::Error, m); }
 void Log::Write(LogLevel level, std::string_view message) {
   auto& s = State();
   if (s.echo) {
-    // Standard output is buffered when it goes to a pipe or file; flushing it first keeps a log line
-    // after everything printed before it (the event trace, say) when both streams go to one place.
+    // Flush stdout first: a log line stays after what was printed before it when both go to one file.
     std::fflush(stdout);
     std::fprintf(stderr, "%s%.*s\n", Prefix(level), int(message.size()), message.data());
   }

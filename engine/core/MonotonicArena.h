@@ -1,9 +1,7 @@
 #pragma once
-// Memory for short-lived data made in one go and dropped in one go (the scene loader's description of a
-// file): blocks are cut in order from large slabs and nothing is given back until the arena goes. What
-// is made in it lies together in the order it was made, and dropping it frees a few slabs instead of
-// every string and list. Objects made with Make are never destroyed: they must own nothing outside the
-// arena (arena lists, views of arena text, plain values). Not safe to share between threads.
+// Memory for data made and dropped in one go (the scene loader's view of a file): blocks are cut in
+// order from large slabs, and nothing goes back until the arena does.
+// Objects made with Make are never destroyed: they may own nothing outside the arena. Single-threaded.
 #include <algorithm>
 #include <cstddef>
 #include <cstring>

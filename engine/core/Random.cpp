@@ -14,9 +14,8 @@ int Random::Range(int min, int max) {
 }
 
 Vec3 Random::InsideUnitSphere() {
-  // Rejection sampling keeps the distribution uniform in volume. The coordinates are drawn one
-  // statement at a time, last first (the order the recorded runs were made with): the order in which a
-  // compiler evaluates constructor arguments is its own choice, and a run must not depend on it.
+  // Rejection sampling: uniform in volume. One draw per statement, last coordinate first, as the
+  // recorded runs were made: argument order is the compiler's choice.
   for (;;) {
     const float z = Range(-1.0f, 1.0f);
     const float y = Range(-1.0f, 1.0f);

@@ -59,8 +59,7 @@ class Ref {
   T& operator*() const { return Deref(); }
   explicit operator bool() const { return Get() != nullptr; }
   void Reset() { *this = Ref(); }
-  /// Asks the processor to start fetching the target and its token, for a walk over many references
-  /// that will read them shortly. Reads nothing and changes nothing, so it is safe on any reference.
+  /// Starts fetching the target and its token for a walk that reads them soon; safe on any reference.
   void Prefetch() const {
     engine::Prefetch(_ptr);
     engine::Prefetch(_life.get());

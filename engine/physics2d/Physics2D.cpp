@@ -52,14 +52,7 @@ void Deliver(bool trigger, const Ref<Collider2D>& selfRef, const Ref<Collider2D>
 
 }  // namespace
 
-PhysicsScene2D::PhysicsScene2D(Physics2D& system, PhysicsWorld2D& world)
-    : _system(&system), _world(&world), _life(world.LifeToken()) {}
-
-PhysicsWorld2D& PhysicsScene2D::World() const {
-  if (!_world) throw std::logic_error("use of an empty 2D physics scene handle");
-  if (!*_life) throw std::logic_error("use of a 2D physics scene handle whose world is gone (its scene was unloaded)");
-  return *_world;
-}
+PhysicsScene2D::PhysicsScene2D(Physics2D& system, PhysicsWorld2D& world) : WorldHandle(system, world) {}
 
 bool PhysicsScene2D::Simulate(float step) {
   if (!_world || !(step > 0)) return false;
@@ -73,15 +66,12 @@ Vec2 PhysicsScene2D::Gravity() const { return World().Gravity(); }
 
 void PhysicsScene2D::SetGravity(Vec2 gravity) { World().SetGravity(gravity); }
 
-Physics2D::Physics2D() : _main(std::make_unique<PhysicsWorld2D>(kDefaultGravity)) {}
+Physics2D::Physics2D() : _worlds(std::make_unique<PhysicsWorld2D>(kDefaultGravity)) {}
 
-Physics2D::~Physics2D() {
-  _local.clear();
-  _main.reset();
-}
+Physics2D::~Physics2D() { _worlds.Clear(); }
 
-Vec2 Physics2D::Gravity() const { return _main->Gravity(); }
-void Physics2D::SetGravity(Vec2 gravity) { _main->SetGravity(gravity); }
+Vec2 Physics2D::Gravity() const { return _worlds.Main().Gravity(); }
+void Physics2D::SetGravity(Vec2 gravity) { _worlds.Main().SetGravity(gravity); }
 
 std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 centre, float radius, LayerMask mask, bool hitTriggers) {
   if (!(radius >= 0)) throw std::invalid_argument("OverlapCircle: radius must be 0 or more");
@@ -95,7 +85,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 centre, float radius, Lay
   b2AABB box;
   box.lowerBound.Set(centre.x - radius, centre.y - radius);
   box.upperBound.Set(centre.x + radius, centre.y + radius);
-  _main->World().QueryAABB(&q, box);
+  _worlds.Main().World().QueryAABB(&q, box);
   std::vector<Collider2D*> out;
   for (b2Fixture* f : q.fixtures) {
     auto* c = reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
@@ -106,15 +96,11 @@ std::vector<Collider2D*> Physics2D::OverlapCircle(Vec2 centre, float radius, Lay
 }
 
 PhysicsScene2D Physics2D::GetPhysicsScene(Scene& scene) { return PhysicsScene2D(*this, WorldFor(&scene)); }
-PhysicsScene2D Physics2D::MainPhysicsScene() { return PhysicsScene2D(*this, *_main); }
+PhysicsScene2D Physics2D::MainPhysicsScene() { return PhysicsScene2D(*this, _worlds.Main()); }
 
-PhysicsWorld2D& Physics2D::WorldFor(const Scene* scene) {
-  if (scene)
-    if (auto it = _local.find(scene); it != _local.end()) return *it->second;
-  return *_main;
-}
+PhysicsWorld2D& Physics2D::WorldFor(const Scene* scene) { return _worlds.For(scene); }
 
-void Physics2D::OnFixedStep(float step) { StepWorld(*_main, step); }
+void Physics2D::OnFixedStep(float step) { StepWorld(_worlds.Main(), step); }
 
 struct Physics2D::Delivery {
   std::vector<PhysicsWorld2D::ContactEvent> events;
@@ -137,11 +123,11 @@ void Physics2D::StepWorld(PhysicsWorld2D& world, float step) {
 }
 
 void Physics2D::OnSceneCreated(Scene& scene) {
-  if (scene.PhysicsMode() == LocalPhysicsMode::Physics2D && !_local.count(&scene))
-    _local[&scene] = std::make_unique<PhysicsWorld2D>(kDefaultGravity);
+  if (scene.PhysicsMode() == LocalPhysicsMode::Physics2D)
+    _worlds.Open(scene, [] { return std::make_unique<PhysicsWorld2D>(kDefaultGravity); });
 }
 
-void Physics2D::OnSceneUnloaded(Scene& scene) { _local.erase(&scene); }
+void Physics2D::OnSceneUnloaded(Scene& scene) { _worlds.Close(scene); }
 
 void Physics2D::OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) {
   if (&WorldFor(&from) == &WorldFor(&to)) return;

@@ -1,7 +1,6 @@
 #pragma once
 // The 2D physics system: the main world for ordinary scenes, a world of its own for each scene
 // created with 2D local physics, and the 2D contact callbacks.
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/NestedScratch.h"
 #include "engine/runtime/EngineSystem.h"
+#include "engine/runtime/SceneWorlds.h"
 
 namespace engine {
 
@@ -29,13 +29,11 @@ struct Collision2D {
   Vec2 relativeVelocity{0};
 };
 
-/// A handle over the 2D world one scene uses. It reads as empty once that world is gone (its scene
-/// unloaded, or the engine destroyed).
-class PhysicsScene2D {
+/// A handle over the 2D world one scene uses.
+class PhysicsScene2D : public WorldHandle<Physics2D, PhysicsWorld2D> {
  public:
   PhysicsScene2D() = default;
   PhysicsScene2D(Physics2D& system, PhysicsWorld2D& world);
-  bool IsValid() const { return _world && *_life; }
   /// Advances the world by one step of `step` seconds and runs its contact callbacks; false when
   /// the handle was never set or the step is not positive. Throws std::logic_error when the handle's
   /// world is gone.
@@ -47,10 +45,7 @@ class PhysicsScene2D {
   friend bool operator==(const PhysicsScene2D&, const PhysicsScene2D&) = default;
 
  private:
-  PhysicsWorld2D& World() const;
-  Physics2D* _system = nullptr;
-  PhysicsWorld2D* _world = nullptr;
-  std::shared_ptr<bool> _life;  // the world's: false once it is gone
+  PhysicsWorld2D& World() const { return Checked("2D"); }
 };
 
 class Physics2D : public EngineSystem {
@@ -77,8 +72,7 @@ class Physics2D : public EngineSystem {
   void StepWorld(PhysicsWorld2D& world, float step);
 
  private:
-  std::unique_ptr<PhysicsWorld2D> _main;
-  std::map<const Scene*, std::unique_ptr<PhysicsWorld2D>> _local;
+  SceneWorlds<PhysicsWorld2D> _worlds;
   // Contact lists and handle lists reused by contact delivery, one per nesting level (a callback may
   // step a world).
   struct Delivery;

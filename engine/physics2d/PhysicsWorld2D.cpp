@@ -11,7 +11,10 @@
 
 namespace engine {
 
-PhysicsWorld2D::PhysicsWorld2D(Vec2 gravity) : _world(b2Vec2(gravity.x, gravity.y)) { _world.SetContactListener(this); }
+PhysicsWorld2D::PhysicsWorld2D(Vec2 gravity)
+    : _world(b2Vec2(gravity.x, gravity.y)), _bodies(&Rigidbody2D::_worldIndex), _statics(&Collider2D::_worldIndex) {
+  _world.SetContactListener(this);
+}
 
 PhysicsWorld2D::~PhysicsWorld2D() {
   *_life = false;
@@ -32,34 +35,20 @@ void PhysicsWorld2D::SetGravity(Vec2 gravity) {
   for (Rigidbody2D* b : _bodies) b->WakeUp();
 }
 
-void PhysicsWorld2D::AddBody(Rigidbody2D& body) {
-  body._worldIndex = int(_bodies.size());
-  _bodies.push_back(&body);
-}
+void PhysicsWorld2D::AddBody(Rigidbody2D& body) { _bodies.Add(body); }
 
 void PhysicsWorld2D::RemoveBody(Rigidbody2D& body) {
-  if (body._worldIndex < 0) return;
+  if (!_bodies.Contains(body)) return;
   _world.DestroyBody(body._body);
-  Rigidbody2D* last = _bodies.back();
-  _bodies[body._worldIndex] = last;
-  last->_worldIndex = body._worldIndex;
-  _bodies.pop_back();
-  body._worldIndex = -1;
+  _bodies.Remove(body);
 }
 
-void PhysicsWorld2D::AddStatic(Collider2D& c) {
-  c._worldIndex = int(_statics.size());
-  _statics.push_back(&c);
-}
+void PhysicsWorld2D::AddStatic(Collider2D& c) { _statics.Add(c); }
 
 void PhysicsWorld2D::RemoveStatic(Collider2D& c) {
-  if (c._worldIndex < 0) return;
+  if (!_statics.Contains(c)) return;
   _world.DestroyBody(c._staticBody);
-  Collider2D* last = _statics.back();
-  _statics[c._worldIndex] = last;
-  last->_worldIndex = c._worldIndex;
-  _statics.pop_back();
-  c._worldIndex = -1;
+  _statics.Remove(c);
 }
 
 void PhysicsWorld2D::BeginContact(b2Contact* contact) {
@@ -78,7 +67,7 @@ void PhysicsWorld2D::BeginContact(b2Contact* contact) {
 void PhysicsWorld2D::Step(float step, std::vector<ContactEvent>& events) {
   if (!(step > 0) || !std::isfinite(step))
     throw std::invalid_argument("2D physics step must be a positive number of seconds, got " + std::to_string(step));
-  std::vector<Rigidbody2D*> bodies = _bodies;
+  std::vector<Rigidbody2D*> bodies = _bodies.Items();
   for (Rigidbody2D* b : bodies) {
     if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
     b->_preStepVelocity = b->Velocity();

@@ -8,6 +8,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SlotList.h"
 
 namespace engine {
 
@@ -44,8 +45,8 @@ class PhysicsWorld2D : public b2ContactListener {
 
  private:
   b2World _world;
-  std::vector<Rigidbody2D*> _bodies;
-  std::vector<Collider2D*> _statics;
+  SlotList<Rigidbody2D> _bodies;
+  SlotList<Collider2D> _statics;
   std::vector<ContactEvent>* _events = nullptr;  // the current step's, while it runs
   long _stepCount = 0;
   std::shared_ptr<bool> _life = std::make_shared<bool>(true);

@@ -41,9 +41,8 @@ Collider::~Collider() {
 
 void Collider::OnEnable() {
   _leaving = false;
-  // A body enabled before this collider in the same pass has already built its shape with it (the
-  // collider was switched on, only not told yet): taking it out and putting it back would build the
-  // same body twice more.
+  // A body enabled earlier in this pass already built its shape with this collider: re-adding it
+  // would build the body twice more.
   if (_body && !isTrigger && _shape && _shapeScale == GetTransform().LossyScale() && FindBody() == _body) return;
   Attach();
 }

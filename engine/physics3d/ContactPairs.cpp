@@ -15,9 +15,8 @@ void MakeRoom(Vector& v, std::size_t needed) {
 }
 }  // namespace
 
-// Whether `c` is one of several parts of a body. Such a body keeps a manifold per part, so its pairs
-// are kept findable: a second manifold naming the same two colliders joins their pair. Any other
-// collider's pair is held by one manifold only, until that manifold is released.
+// Whether `c` is one of several parts of a body. Such a body has a manifold per part, so its pairs
+// stay findable for a second manifold to join; any other pair has one manifold only.
 bool ContactPairs::SharesManifolds(const Collider& c) { return c._body && c._body->_parts.size() > 1; }
 
 int ContactPairs::NewPair(Collider& a, Collider& b, std::uint64_t key, long step) {

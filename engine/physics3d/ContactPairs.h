@@ -42,9 +42,8 @@ class ContactPairs {
   void EndDelivery() { --_delivering; }
 
  private:
-  // A pair of colliders in touch. It lives in a slot of _pairs while any manifold holds it, and one
-  // step longer: a pair whose manifold went away (a body re-added, say) goes on if a new manifold
-  // finds it touching in the next step.
+  // Two colliders in touch. It keeps its slot while a manifold holds it and one step longer, so a
+  // pair whose manifold went (a body re-added) goes on if a new one finds it.
   struct Pair {
     Ref<Collider> a, b;
     std::uint64_t key = 0;

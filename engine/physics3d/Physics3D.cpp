@@ -17,8 +17,7 @@ namespace {
 
 const Vec3 kDefaultGravity(0, -9.81f, 0);
 
-// Calls `call` on every enabled component of `object` whose class has the contact callback `wanted`
-// and that is still alive when its turn comes; `targets` is scratch space.
+// Calls `call` on each enabled component of `object` that wants this callback and is alive at its turn.
 template <class F>
 void ForEachListener(GameObject* object, std::uint8_t wanted, std::vector<Ref<Component>>& targets, F&& call) {
   if (!object || !(object->ContactCallbacks() & wanted)) return;
@@ -37,8 +36,7 @@ void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e,
   if (!self) return;
   const std::uint8_t wanted = e.trigger ? (e.enter ? kTriggerEnterCallback : kTriggerExitCallback)
                                         : (e.enter ? kCollisionEnterCallback : kCollisionExitCallback);
-  // Told: the collider's own object, and its body's object when that differs. Most sides of a burst's
-  // pairs have no one to tell, and learn it before looking at the other side.
+  // Told: the collider's object, and its body's when that differs. Most sides have no one to tell.
   GameObject& own = self->GetGameObject();
   GameObject* bodyObject = nullptr;
   if (Rigidbody* rb = self->AttachedRigidbody(); rb && &rb->GetGameObject() != &own) bodyObject = &rb->GetGameObject();
@@ -76,14 +74,7 @@ void Deliver(const PhysicsWorld3D& world, const PhysicsWorld3D::ContactEvent& e,
 
 // --- PhysicsScene3D ---
 
-PhysicsScene3D::PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world)
-    : _system(&system), _world(&world), _life(world.LifeToken()) {}
-
-PhysicsWorld3D& PhysicsScene3D::World() const {
-  if (!_world) throw std::logic_error("use of an empty 3D physics scene handle");
-  if (!*_life) throw std::logic_error("use of a 3D physics scene handle whose world is gone (its scene was unloaded)");
-  return *_world;
-}
+PhysicsScene3D::PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world) : WorldHandle(system, world) {}
 
 void PhysicsScene3D::Simulate(float step) {
   World();
@@ -106,20 +97,19 @@ Physics3D::Physics3D()
     : _bodySlabs(BlockSlabs::Create()),
       _configuration(std::make_unique<btDefaultCollisionConfiguration>()),
       _solver(std::make_unique<btSequentialImpulseConstraintSolver>()),
-      _main(std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity)) {}
+      _worlds(std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity)) {}
 
 Physics3D::~Physics3D() {
-  _local.clear();
-  _main.reset();
+  _worlds.Clear();
   _bodySlabs->OwnerGone();  // a body still alive keeps its slab
 }
 
-Vec3 Physics3D::Gravity() const { return _main->Gravity(); }
-void Physics3D::SetGravity(Vec3 gravity) { _main->SetGravity(gravity); }
+Vec3 Physics3D::Gravity() const { return _worlds.Main().Gravity(); }
+void Physics3D::SetGravity(Vec3 gravity) { _worlds.Main().SetGravity(gravity); }
 
 bool Physics3D::Raycast(Vec3 origin, Vec3 direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                         bool hitTriggers) {
-  return _main->Raycast(origin, direction, hit, maxDistance, mask, hitTriggers);
+  return _worlds.Main().Raycast(origin, direction, hit, maxDistance, mask, hitTriggers);
 }
 
 bool Physics3D::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, LayerMask mask, bool hitTriggers) {
@@ -127,27 +117,23 @@ bool Physics3D::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, Laye
 }
 
 bool Physics3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers) {
-  return !_main->OverlapSphere(centre, radius, mask, hitTriggers, true).empty();
+  return !_worlds.Main().OverlapSphere(centre, radius, mask, hitTriggers, true).empty();
 }
 
 bool Physics3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo) {
-  return _main->CheckSphere(centre, radius, mask, hitTriggers, memo);
+  return _worlds.Main().CheckSphere(centre, radius, mask, hitTriggers, memo);
 }
 
 std::vector<Collider*> Physics3D::OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers) {
-  return _main->OverlapSphere(centre, radius, mask, hitTriggers, false);
+  return _worlds.Main().OverlapSphere(centre, radius, mask, hitTriggers, false);
 }
 
 PhysicsScene3D Physics3D::GetPhysicsScene(Scene& scene) { return PhysicsScene3D(*this, WorldFor(&scene)); }
-PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(*this, *_main); }
+PhysicsScene3D Physics3D::MainPhysicsScene() { return PhysicsScene3D(*this, _worlds.Main()); }
 
-PhysicsWorld3D& Physics3D::WorldFor(const Scene* scene) {
-  if (scene)
-    if (auto it = _local.find(scene); it != _local.end()) return *it->second;
-  return *_main;
-}
+PhysicsWorld3D& Physics3D::WorldFor(const Scene* scene) { return _worlds.For(scene); }
 
-void Physics3D::OnFixedStep(float step) { StepWorld(*_main, step); }
+void Physics3D::OnFixedStep(float step) { StepWorld(_worlds.Main(), step); }
 
 struct Physics3D::Delivery {
   std::vector<PhysicsWorld3D::ContactEvent> events;
@@ -172,11 +158,11 @@ void Physics3D::StepWorld(PhysicsWorld3D& world, float step) {
 }
 
 void Physics3D::OnSceneCreated(Scene& scene) {
-  if (scene.PhysicsMode() == LocalPhysicsMode::Physics3D && !_local.count(&scene))
-    _local[&scene] = std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity);
+  if (scene.PhysicsMode() == LocalPhysicsMode::Physics3D)
+    _worlds.Open(scene, [&] { return std::make_unique<PhysicsWorld3D>(*_configuration, *_solver, kDefaultGravity); });
 }
 
-void Physics3D::OnSceneUnloaded(Scene& scene) { _local.erase(&scene); }
+void Physics3D::OnSceneUnloaded(Scene& scene) { _worlds.Close(scene); }
 
 void Physics3D::OnObjectMovedToScene(GameObject& root, Scene& from, Scene& to) {
   if (&WorldFor(&from) == &WorldFor(&to)) return;

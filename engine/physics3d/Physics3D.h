@@ -2,7 +2,6 @@
 // The 3D physics system: the main world shared by every ordinary scene, a world of its own for each
 // scene created with 3D local physics, ray and overlap queries, and the contact callbacks.
 #include <limits>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -13,6 +12,7 @@
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/PhysicsStepTimes.h"
 #include "engine/runtime/EngineSystem.h"
+#include "engine/runtime/SceneWorlds.h"
 
 class btDefaultCollisionConfiguration;
 class btSequentialImpulseConstraintSolver;
@@ -31,14 +31,12 @@ class ComponentRegistry;
 
 inline constexpr LayerMask kAllLayers{-1};
 
-/// A handle over the world one scene uses (its own, or the main world). It reads as empty once that
-/// world is gone (its scene unloaded, or the engine destroyed); using an empty handle throws
+/// A handle over the world one scene uses (its own, or the main world); using it once empty throws
 /// std::logic_error saying so.
-class PhysicsScene3D {
+class PhysicsScene3D : public WorldHandle<Physics3D, PhysicsWorld3D> {
  public:
   PhysicsScene3D() = default;
   PhysicsScene3D(Physics3D& system, PhysicsWorld3D& world);
-  bool IsValid() const { return _world && *_life; }
   /// Advances the world by one step of `step` seconds and runs its contact callbacks.
   void Simulate(float step);
   /// Steps the world has taken since it was made (main world: the fixed steps of the frame loop).
@@ -50,10 +48,7 @@ class PhysicsScene3D {
   friend bool operator==(const PhysicsScene3D&, const PhysicsScene3D&) = default;
 
  private:
-  PhysicsWorld3D& World() const;
-  Physics3D* _system = nullptr;
-  PhysicsWorld3D* _world = nullptr;
-  std::shared_ptr<bool> _life;  // the world's: false once it is gone
+  PhysicsWorld3D& World() const { return Checked("3D"); }
 };
 
 class Physics3D : public EngineSystem {
@@ -72,8 +67,7 @@ class Physics3D : public EngineSystem {
                LayerMask mask = kAllLayers, bool hitTriggers = false);
   /// Whether any collider on the masked layers overlaps the sphere (touching counts).
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
-  /// The same, for a check repeated every frame: `memo` (kept by the caller) lets a check of the same
-  /// sphere skip the query while nothing in the world has moved. The answer is the same either way.
+  /// The same, repeated every frame: the caller's `memo` skips the query while nothing has moved.
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo);
   /// Every collider on the masked layers that overlaps the sphere.
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
@@ -101,8 +95,7 @@ class Physics3D : public EngineSystem {
   BlockSlabs* _bodySlabs;
   std::unique_ptr<btDefaultCollisionConfiguration> _configuration;
   std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
-  std::unique_ptr<PhysicsWorld3D> _main;
-  std::map<const Scene*, std::unique_ptr<PhysicsWorld3D>> _local;
+  SceneWorlds<PhysicsWorld3D> _worlds;
   // Contact lists and component lists reused by contact delivery, one per nesting level (a callback
   // may step a world).
   struct Delivery;

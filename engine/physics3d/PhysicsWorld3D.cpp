@@ -77,7 +77,9 @@ PhysicsWorld3D::PhysicsWorld3D(btCollisionConfiguration& configuration, btConstr
       _pairCache(std::make_unique<PartnerPairCache>()),
       _broadphase(std::make_unique<btDbvtBroadphase>(_pairCache.get())),
       _world(std::make_unique<IndexedDynamicsWorld>(_dispatcher.get(), _broadphase.get(), &solver, &configuration)),
-      _gravity(gravity) {
+      _gravity(gravity),
+      _bodies(&Rigidbody::_worldIndex),
+      _colliders(&Collider::_worldIndex) {
   _world->setGravity(ToBt(gravity));
   // Static bounds are updated when a static collider moves, not on every step.
   _world->setForceUpdateAllAabbs(false);
@@ -114,26 +116,20 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
   for (Collider* part : body._parts) Number(*part);
   _world->addRigidBody(rb, group, mask);
   ContentsChanged();
-  body._worldIndex = int(_bodies.size());
-  _bodies.push_back(&body);
+  _bodies.Add(body);
 }
 
 void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
-  if (body._worldIndex < 0) return;
+  if (!_bodies.Contains(body)) return;
   _world->removeRigidBody(body._body.get());
   ContentsChanged();
-  Rigidbody* last = _bodies.back();
-  _bodies[body._worldIndex] = last;
-  last->_worldIndex = body._worldIndex;
-  _bodies.pop_back();
-  body._worldIndex = -1;
+  _bodies.Remove(body);
 }
 
 void PhysicsWorld3D::Teleported(btRigidBody& body) {
   btBroadphaseProxy* proxy = body.getBroadphaseHandle();
   if (!proxy) return;
-  // The pairs of the old place would stay cached, and their order steers the solver: a run reset by
-  // pose and velocity would not repeat exactly. Re-adding the body finds its pairs afresh.
+  // Re-adding drops the old place's cached pairs, whose order steers the solver: a reset run repeats.
   const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
   _world->removeRigidBody(&body);
   _world->addRigidBody(&body, group, mask);
@@ -150,8 +146,7 @@ void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) 
   Number(collider);
   _world->addCollisionObject(collider._object.get(), group, mask);
   ContentsChanged();
-  collider._worldIndex = int(_colliders.size());
-  _colliders.push_back(&collider);
+  _colliders.Add(collider);
   _colliderTransforms.push_back(&collider.GetTransform());
   if (collider._object->isKinematicObject()) ++_riders;
   else _placedStatics.push_back(collider._object.get());  // a new object starts awake
@@ -165,18 +160,14 @@ void PhysicsWorld3D::StaticPlaced(btCollisionObject& object) {
 }
 
 void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
-  if (collider._worldIndex < 0) return;
+  if (!_colliders.Contains(collider)) return;
   _world->removeCollisionObject(collider._object.get());
   ContentsChanged();
-  Collider* last = _colliders.back();
-  _colliders[collider._worldIndex] = last;
-  _colliderTransforms[collider._worldIndex] = _colliderTransforms.back();
-  last->_worldIndex = collider._worldIndex;
-  _colliders.pop_back();
+  // The transform list follows the collider list slot for slot.
+  _colliderTransforms[_colliders.Remove(collider)] = _colliderTransforms.back();
   _colliderTransforms.pop_back();
   if (collider._object->isKinematicObject()) --_riders;
   else std::erase(_placedStatics, collider._object.get());
-  collider._worldIndex = -1;
 }
 
 Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childIndex) {
@@ -305,11 +296,8 @@ bool PhysicsWorld3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool
   };
   if (Collider* c = memo._world == this ? memo._found.Get() : nullptr; c && WorldOf(*c) == this && Accepts(c, mask, hitTriggers)) {
     if (memo._version == _contentsVersion && memo._centre == centre && memo._radius == radius) return true;
-    // A sphere that moved a little mostly still touches what it touched, and asking that collider
-    // alone answers as the full query would. Only for colliders that are objects of their own (static
-    // ones, triggers riding on bodies): their broadphase bounds are kept where they are, so the full
-    // query always tests them too. The common shapes answer from their geometry, others through the
-    // narrowphase.
+    // A sphere that moved a little mostly still touches what it touched: ask that collider alone.
+    // Only for colliders that are objects of their own, whose bounds the full query always tests too.
     if (!c->_body && c->_object && radius >= 0 && std::isfinite(radius) &&
         SphereProbe::MayTouch(c->_object->getBroadphaseHandle())) {
       std::optional<bool> touches = SphereOverlapsShape(*c->_object, centre, std::max(radius, SphereProbe::kMinRadius));

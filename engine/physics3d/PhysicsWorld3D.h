@@ -11,6 +11,7 @@
 #include "engine/core/LayerMask.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/SlotList.h"
 #include "engine/physics3d/Collision.h"
 #include "engine/physics3d/ContactPairs.h"
 #include "engine/physics3d/bullet/ContactDispatcher.h"
@@ -64,9 +65,8 @@ class PhysicsWorld3D {
   /// A contact pair that started or ended in the last step. Its colliders are the pair's
   /// (ContactCollider): they read empty once destroyed.
   using ContactEvent = ContactPairs::Event;
-  /// Syncs moved transforms into the world, steps once, writes poses back and puts the pairs that
-  /// started (in the order of Bullet's manifolds) and then those that ended (in the order they had
-  /// started) into `events`. With `times`, adds where the time went.
+  /// Syncs moved transforms in, steps once, writes poses back. `events` gets the pairs that started
+  /// (manifold order), then those that ended (start order). With `times`, adds where the time went.
   void Step(float step, std::vector<ContactEvent>& events, PhysicsStepTimes* times = nullptr);
   /// One collider of an event's pair (`first`: the one the normal points to), or nullptr once it is
   /// destroyed. Valid for the events of a step while they are delivered (DeliveryScope).
@@ -118,8 +118,8 @@ class PhysicsWorld3D {
   Vec3 _gravity;
   long _stepCount = 0;
   std::uint64_t _contentsVersion = 0;
-  std::vector<Rigidbody*> _bodies;
-  std::vector<Collider*> _colliders;
+  SlotList<Rigidbody> _bodies;
+  SlotList<Collider> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
   std::vector<btCollisionObject*> _placedStatics;  // static colliders awake for the next step (StaticPlaced)
   int _riders = 0;  // colliders here that ride on a body (kinematic objects): without any, WriteBack skips them

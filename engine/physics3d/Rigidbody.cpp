@@ -224,9 +224,8 @@ void Rigidbody::SetAngularVelocity(Vec3 v) {
 }
 
 bool Rigidbody::KeepsResting(const btVector3& linear, const btVector3& angular) const {
-  // An awake body below its sleeping speeds before and after the write keeps counting toward sleep:
-  // the solver leaves a trace of speed on a resting body every step, and code that zeroes it (a ball
-  // stopping dead) must not keep the body awake for ever. A sleeping body is woken by any change.
+  // A slow awake body stays slow and keeps counting toward sleep: zeroing the solver's leftover
+  // speed (a ball stopping dead) must not keep it awake for ever. Any change wakes a sleeping body.
   if (!_body->isActive()) return false;
   const btScalar lin = _body->getLinearSleepingThreshold(), ang = _body->getAngularSleepingThreshold();
   const auto below = [](const btVector3& v, btScalar threshold) { return v.length2() < threshold * threshold; };

@@ -21,6 +21,16 @@ struct EnumValues<PrimitiveType> {
                                            PrimitiveType::Capsule, PrimitiveType::Plane, PrimitiveType::Quad};
 };
 
+/// How a mesh is shaded. Plain: lit in its colour. The others take their colours from the course's
+/// Atmosphere, tinted by the mesh's colour: Grass (mown where the ground mask says), Lava (unlit, glowing
+/// and flowing), Glow (lit, with a pulsing rim), Wall (a lighter cap on top, courses of stone on the sides).
+enum class Surface { Plain = 0, Grass = 1, Lava = 2, Glow = 3, Wall = 4 };
+
+template <>
+struct EnumValues<Surface> {
+  static constexpr Surface list[] = {Surface::Plain, Surface::Grass, Surface::Lava, Surface::Glow, Surface::Wall};
+};
+
 class MeshRenderer : public Behaviour {
  public:
   PrimitiveType primitive = PrimitiveType::Cube;
@@ -30,6 +40,7 @@ class MeshRenderer : public Behaviour {
   /// A PNG under assets/ (for example "textures/arrow.png") drawn unlit on a Quad or a Plane, tinted by
   /// `color`; empty: flat colour.
   std::string texture;
+  Surface surface = Surface::Plain;
 };
 
 }  // namespace engine

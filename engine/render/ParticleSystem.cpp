@@ -26,6 +26,8 @@ void ParticleSystem::Play() {
   if (!_playing) {
     _playing = true;
     _emitDebt = 0;
+    _playTime = 0;
+    _burstDue = true;
   }
 }
 
@@ -49,7 +51,7 @@ void ParticleSystem::Emit() {
   p.velocity = direction * speed;
   p.lifetime = lifetime;
   p.size = size;
-  p.color = color;
+  p.color = colorVariation.a > 0 ? Lerp(color, colorVariation, _random->Range(0.0f, 1.0f)) : color;
   _particles.push_back(p);
 }
 
@@ -57,9 +59,16 @@ void ParticleSystem::Simulate(float dt) {
   if (!IsPlaying() || dt <= 0) return;
   for (Particle& p : _particles) {
     p.age += dt;
+    p.velocity += gravity * dt;
     p.position += p.velocity * dt;
   }
   std::erase_if(_particles, [](const Particle& p) { return p.age >= p.lifetime; });
+  if (_burstDue) {
+    _burstDue = false;
+    for (int i = 0; i < burst && int(_particles.size()) < maxParticles && lifetime > 0; ++i) Emit();
+  }
+  _playTime += dt;
+  if (duration > 0 && _playTime > duration) return;
   _emitDebt += std::max(0.0f, rate) * dt;
   while (_emitDebt >= 1) {
     _emitDebt -= 1;

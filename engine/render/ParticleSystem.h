@@ -34,6 +34,14 @@ class ParticleSystem : public Component {
   bool playOnAwake = true;
   /// Emission stops while this many particles are alive.
   int maxParticles = 1000;
+  /// Particles emitted at once when it starts playing (a burst), besides the steady `rate`.
+  int burst = 0;
+  /// Seconds of steady emission after it starts playing; 0: for as long as it plays.
+  float duration = 0;
+  /// Acceleration of every particle, in metres per second squared (splinters fall, sparks float).
+  Vec3 gravity{0};
+  /// Each particle's colour is a random mix of `color` and this; equal to `color` when unset.
+  Color colorVariation{0, 0, 0, 0};
 
   /// Starts emitting, or resumes after Pause.
   void Play();
@@ -60,6 +68,8 @@ class ParticleSystem : public Component {
   std::unique_ptr<Random> _random;
   std::uint64_t _seed = 1;
   float _emitDebt = 0;
+  float _playTime = 0;
+  bool _burstDue = false;
   bool _playing = false;
   bool _paused = false;
 };

@@ -1,17 +1,15 @@
 #pragma once
-// The engine: runs the frame loop and hands out the services (time, input, random numbers, the component
-// registry, scenes and objects, routines, the store, systems). Objects and their lifecycle belong to
-// the object model (scene/ObjectModel.h); the object calls here pass through to it. Each frame (Step)
-// runs, in this order:
-//   0. input for the frame is read from the input source;
-//   1. pending first-frame callbacks of components enabled since the last frame;
-//   2. the fixed steps due (accumulated frame time / fixed step, capped): per step, the fixed-step
-//      callbacks, then each system's fixed step (physics: one world step and its contact callbacks);
+// The engine: the frame loop and the services (time, input, random numbers, registry, scenes,
+// routines, store, systems). Objects and their lifecycle live in scene/ObjectModel.h.
+// A frame (Step), in order:
+//   0. read the frame's input;
+//   1. first-frame callbacks of components enabled since the last frame;
+//   2. the fixed steps due (capped): fixed-step callbacks, then each system's fixed step;
 //   3. systems' before-frame work (the interface event system);
 //   4. every-frame callbacks, by execution order, then creation order;
-//   5. systems' after-frame work (tweens), then timed routines and delayed calls whose wait elapsed;
+//   5. systems' after-frame work (tweens), then routines and delayed calls now due;
 //   6. after-all-updates callbacks;
-//   7. end of frame: deferred destruction, then a requested scene load.
+//   7. deferred destruction, then a requested scene load.
 #include <functional>
 #include <memory>
 #include <optional>

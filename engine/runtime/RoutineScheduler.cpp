@@ -93,8 +93,7 @@ void RoutineScheduler::Resume(Entry& e) {
 }
 
 RoutineScheduler::Entry* RoutineScheduler::FindEntry(long id) {
-  // Ids grow with every entry and compaction keeps the order, so the ids beside the entries are
-  // sorted: the newest is found at once, any other by a binary search that reads no entry.
+  // Ids grow and compaction keeps order, so they are sorted: the newest at once, others by bisection.
   if (_ids.empty()) return nullptr;
   const auto found = _ids.back() == id ? _ids.end() - 1 : std::lower_bound(_ids.begin(), _ids.end(), id);
   return found != _ids.end() && *found == id ? _entries[std::size_t(found - _ids.begin())].get() : nullptr;

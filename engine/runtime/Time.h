@@ -18,9 +18,8 @@ class Time {
   int MaxFixedStepsPerFrame() const { return _maxFixedSteps; }
   void SetMaxFixedStepsPerFrame(int steps) { _maxFixedSteps = steps < 1 ? 1 : steps; }
   bool InFixedStep() const { return _inFixedStep; }
-  /// How far time has run into the next fixed step, as a fraction of a step in [0, 1): what is left
-  /// over once the frame's fixed steps have run. A renderer blends the poses of the last two steps
-  /// by it. Inside the fixed steps it is not meaningful.
+  /// How far into the next fixed step time has run, in [0, 1): the renderer blends the last two
+  /// poses by it. Meaningless inside the fixed steps.
   float FixedStepFraction() const { return float(_fixedAccumulator / _fixedDeltaTime); }
 
  private:

@@ -88,9 +88,8 @@ class Component : public Object {
   virtual void OnTriggerExit(Collider& /*other*/) {}
   virtual void OnCollisionEnter(const Collision& /*collision*/) {}
   virtual void OnCollisionExit(const Collision& /*collision*/) {}
-  /// The 3D contact callbacks this component's class overrides (ContactCallback bits). Contact
-  /// delivery passes over the others. Every callback counts unless the class was known where the
-  /// component was made (MakeComponent, AddComponent, the registry).
+  /// The 3D contact callbacks its class overrides (ContactCallback bits); delivery skips the rest.
+  /// All count unless the class was known where the component was made.
   std::uint8_t ContactCallbacks() const { return _contactCallbacks; }
   /// Contacts (2D).
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
@@ -132,9 +131,8 @@ class Component : public Object {
   void MarkIdle(LivePhase phase);
 };
 
-/// The ContactCallback bits of the 3D contact callbacks that T (or a class between it and Component)
-/// overrides. A callback still named by a member pointer of Component's own type is the empty one; an
-/// override that cannot be named from here (a private one) counts as an override.
+/// The ContactCallback bits of the 3D contact callbacks T (or a base below Component) overrides.
+/// A private override cannot be named from here and counts as one.
 template <class T>
 constexpr std::uint8_t ContactCallbacksOf() {
   std::uint8_t bits = 0;

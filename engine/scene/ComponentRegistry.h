@@ -25,9 +25,8 @@ namespace engine {
 /// texture), which must lie inside the build's asset root.
 enum class FieldFlags { None = 0, Required = 1, AssetFile = 2 };
 
-/// What a component's scene-data check (run by `mowball --check`) may ask about the file being checked
-/// and how it reports. Checks look at the layout a component needs beyond its fields: a child at an
-/// index, a body, a partner component somewhere in the scene.
+/// What a component's scene-data check (`mowball --check`) may ask of the file, and where it reports.
+/// Checks look past the fields: a child at an index, a body, a partner in the scene.
 class SceneDataCheck {
  public:
   virtual ~SceneDataCheck() = default;

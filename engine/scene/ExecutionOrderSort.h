@@ -1,9 +1,7 @@
 #pragma once
-// Putting components into the order a phase runs them in: by execution order, then by creation
-// sequence. The lists the object model sorts hold a handful of execution orders and come nearly in
-// order already (object by object, or tree by tree), so each component's keys are read once into a
-// contiguous array, one pass files them into runs by execution order, and a run is sorted only where
-// it is out of order: the cost follows the list's length, not n log n with a pointer chase per compare.
+// Sorts components into phase order: execution order, then creation sequence.
+// The lists come nearly sorted and hold few execution orders, so keys are read once into an array,
+// filed into runs by execution order, and a run is sorted only where it is out of order.
 #include <cstdint>
 #include <vector>
 

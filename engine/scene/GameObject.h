@@ -57,8 +57,7 @@ class GameObject final : public Object {
   }
   /// Adds an already constructed component (used by the registry's factories and copying).
   Component& AttachComponent(std::unique_ptr<Component> component);
-  /// Makes room for `components` more components and `children` more children, so that whoever adds
-  /// them one by one (a scene builder, a copy) does not move either list again and again.
+  /// Makes room for more components and children, for a builder that adds them one by one.
   void Reserve(std::size_t components, std::size_t children);
 
   /// First component of type T (or derived) on this object, or nullptr.
@@ -102,9 +101,8 @@ class GameObject final : public Object {
   GameObject(ObjectModel& model, std::string name, Scene* scene);
   bool ActiveForLookup(bool includeInactive) const;
   void CollectChildren(std::vector<const GameObject*>& out, bool includeInactive) const;
-  /// This object and its descendants depth first, this object first, inactive subtrees skipped unless
-  /// asked for: the first for which `found(object, context)` holds, walking no further than it; nullptr
-  /// if none does.
+  /// The first of this object and its descendants (depth first) for which `found(object, context)`
+  /// holds, or nullptr. Inactive subtrees are skipped unless asked for.
   const GameObject* FindInTree(bool includeInactive, bool (*found)(const GameObject&, void*), void* context = nullptr) const;
 
   ObjectModel* _model;

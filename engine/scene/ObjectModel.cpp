@@ -14,8 +14,7 @@
 namespace engine {
 
 namespace {
-// How many places ahead the walks over every component ask for memory: far enough for the fetch to
-// arrive before its turn, near enough that it is still in the cache when it comes.
+// How far ahead the component walks fetch: early enough to arrive, late enough to stay cached.
 }  // namespace
 
 ObjectModel::ObjectModel(Engine& engine, const ComponentRegistry& registry, RoutineRunner& routines,
@@ -137,9 +136,8 @@ std::vector<GameObject*> ObjectModel::AllRoots() const {
 }
 
 std::vector<Component*> ObjectModel::InHierarchyOrder(std::vector<Component*> candidates, bool includeInactive) const {
-  // Each component's place in the hierarchy, compared as a sequence: its scene's place among the
-  // loaded scenes, the sibling places from its root down to its object, then -1 (below every sibling
-  // place, so an object's components come before its children) and its own place on the object.
+  // A component's place, compared as a sequence: its scene's place, the sibling places from its root
+  // down, then -1 (an object's components before its children) and its place on the object.
   std::vector<const Scene*> loaded;
   for (auto& s : _scenes.LoadedScenes())
     if (s->IsLoaded()) loaded.push_back(s.get());

@@ -79,14 +79,12 @@ class ObjectModel {
   GameObject& CreateTemplate(std::string name);
 
   // --- Copying ---
-  /// Copies `source` (a template or a scene object) and its tree: editor-set fields are copied,
-  /// references inside the tree point to the copy, runtime state starts at defaults. The copy's
-  /// creation and enable callbacks run inside this call. Without a pose, the source's local pose is
-  /// kept (relative to `parent`); the copy goes to the parent's scene or the active scene.
+  /// Copies `source` and its tree: editor-set fields copied, references inside the tree retargeted,
+  /// runtime state at defaults. Its creation and enable callbacks run here.
+  /// Without a pose it keeps the source's local pose, in the parent's scene or the active one.
   GameObject& Instantiate(const GameObject& source, Transform* parent = nullptr);
   GameObject& Instantiate(const GameObject& source, Vec3 position, Quat rotation, Transform* parent = nullptr);
-  /// A copy made straight in `scene` as a root (in that scene's physics world when it has its own):
-  /// its components are created there, never in another scene first.
+  /// A copy made straight in `scene` as a root: its components are created there, never elsewhere first.
   GameObject& Instantiate(const GameObject& source, Scene& scene);
   GameObject& Instantiate(const GameObject& source, Scene& scene, Vec3 position, Quat rotation);
 
@@ -101,10 +99,8 @@ class ObjectModel {
   // --- Look-up ---
   /// First active object with `tag`, in hierarchy order over the loaded scenes; nullptr if none.
   GameObject* FindWithTag(std::string_view tag) const;
-  /// Every component of type T (or derived) on objects of the loaded scenes, in hierarchy order:
-  /// scene by scene, depth first, an object's components in their order. Without includeInactive,
-  /// objects that are not active in the hierarchy are left out. The cost grows with the number of
-  /// T components found (active ones, unless includeInactive), not with the number of objects.
+  /// Every T (or derived) in the loaded scenes, in hierarchy order (scene by scene, depth first);
+  /// inactive objects only with includeInactive. Costs per T found, not per object.
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
@@ -112,8 +108,7 @@ class ObjectModel {
       out.push_back(static_cast<T*>(c));
     return out;
   }
-  /// The components FindAll<T>() finds, in no particular order and without the cost of ordering them:
-  /// for work that does not depend on the order (each element handled on its own).
+  /// What FindAll<T>() finds, unordered and without the cost of ordering.
   template <class T>
   std::vector<T*> FindAllUnordered() const {
     std::vector<T*> out;
@@ -121,9 +116,8 @@ class ObjectModel {
     for (Component* c : _index.Candidates<T>(true)) out.push_back(static_cast<T*>(c));
     return out;
   }
-  /// Calls `visit` with each component FindAllUnordered<T>() would return, without making the list:
-  /// for look-ups made many times a frame. `visit` must not create, destroy, activate or deactivate
-  /// objects or components.
+  /// Visits what FindAllUnordered<T>() returns, without a list. `visit` must not change what exists
+  /// or is active.
   template <class T, class Visit>
   void ForEachUnordered(Visit&& visit) const {
     _index.ForEachCandidate<T>(true, [&](Component* c) { visit(static_cast<T*>(c)); });
@@ -131,22 +125,20 @@ class ObjectModel {
   /// Root objects of the loaded scenes, scene by scene.
   std::vector<GameObject*> AllRoots() const;
   std::size_t ObjectCount() const { return _objects.size(); }
-  /// Grows whenever an object changes parent or gains or loses a component: what is cached about an
-  /// object's ancestors holds while this stays the same.
+  /// Grows on every reparenting and component added or removed: caches of ancestry hold while it stays.
   std::uint64_t StructureVersion() const { return _structureVersion; }
 
   // --- Hints ---
-  /// Asks the processor to start fetching the memory of `root`'s tree that a walk over the tree reads
-  /// first (its objects, components, their tokens and lists). Reads nothing else and changes nothing:
-  /// for passes over many trees, a few trees ahead of the one at hand.
+  /// Starts fetching what a walk of `root`'s tree reads first; changes nothing.
+  /// For passes over many trees, a few trees ahead.
   static void PrefetchTree(const GameObject& root);
 
   // --- Frame phases (called by the engine) ---
   /// First-frame callbacks of components enabled since the last call.
   void RunFirstFrames();
-  /// Runs the phase's callback on every started, enabled component, by execution order then creation
-  /// order. Components created during the pass wait for the next one. Components whose class keeps
-  /// the default (empty) callback are skipped once it has run for them.
+  /// The phase's callback on every started, enabled component, by execution then creation order.
+  /// Components created meanwhile wait for the next pass; a class's empty default callback is skipped
+  /// after its first run.
   void RunLivePhase(LivePhase phase);
   /// Runs the destruction that Destroy deferred.
   void ProcessDestroyQueue();

@@ -43,8 +43,7 @@ void Transform::UpdateWorld() const {
   _worldVersion = version;
 }
 
-// Every setter goes through here: a write that leaves the local pose as it was moves nothing, so it
-// keeps the pose version (bodies and colliders stay untouched) and the cached world pose.
+// Every setter comes here. A write that changes nothing keeps the pose version and the cached pose.
 void Transform::SetLocalPose(Vec3 position, Quat rotation, Vec3 scale) {
   if (position == _localPosition && rotation == _localRotation && scale == _localScale) return;
   _localPosition = position;

@@ -23,6 +23,7 @@
 #include "game/flow/EventsManager.h"
 #include "game/ui/UIManager.h"
 #include "engine/ui/Text.h"
+#include "support/GameTest.h"
 
 using namespace engine;
 
@@ -49,23 +50,16 @@ std::string EventOf(const std::string& line) {
   return event;
 }
 
-class GrayboxCourse : public ::testing::Test {
+class GrayboxCourse : public gametest::GameTest {
  protected:
-  void SetUp() override {
-    game::EventsManager::ClearAllEvents();
-    game::Fence::ResetDecreaseWaitTime();
-  }
-  void TearDown() override { game::EventsManager::ClearAllEvents(); }
 
   // Plays the shipped build, or `build` when given.
   Played Play(int frames, const std::string& input, std::vector<BuildEntry> build = {}) {
     std::ostringstream trace;
-    auto engine = CreateEngine();
-    game::RegisterGameComponents(engine->GetRegistry());
+    auto engine = gametest::CreateGameEngine();
     GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
     engine->AddSystem(std::make_unique<game::EventTrace>(trace));
-    engine->SetStore(OpenMemoryStore());
-    engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
+    gametest::ScriptInput(*engine, ScriptedInput::LoadFile(input));
     if (build.empty()) build = LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json");
     engine->GetScenes().SetBuildList(std::move(build));
     engine->RunFrames(frames, 1.0f / 60);
@@ -78,11 +72,9 @@ class GrayboxCourse : public ::testing::Test {
   static std::string Input(const char* name) { return std::string(MOWBALL_SOURCE_DIR) + "/tests/e2e/fixtures/" + name; }
   // The shipped build, started with `input` and no frame run yet.
   static std::unique_ptr<Engine> Started(const std::string& input) {
-    auto engine = CreateEngine();
-    game::RegisterGameComponents(engine->GetRegistry());
+    auto engine = gametest::CreateGameEngine();
     GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
-    engine->SetStore(OpenMemoryStore());
-    engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(input)));
+    gametest::ScriptInput(*engine, ScriptedInput::LoadFile(input));
     engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
     return engine;
   }
@@ -194,9 +186,7 @@ TEST_F(GrayboxCourse, TheCameraHandsTheAimToTheClosestSlowedBallAndTheSecondLaun
 // holds the handlers of the fresh course, as many as after the first load, and none of the old one.
 TEST_F(GrayboxCourse, ARestartLeavesOnlyTheNewCoursesHandlers) {
   using game::EventsManager;
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
-  engine->SetStore(OpenMemoryStore());
+  auto engine = gametest::CreateGameEngine();
   engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
   engine->RunFrames(70, 1.0f / 60);  // boot waits a second, then the course is loaded
   ASSERT_EQ(engine->GetScenes().ActiveScene().BuildIndex(), 1);
@@ -239,10 +229,8 @@ long FrameOf(const std::string& line) { return std::stol(line.substr(6)); }
 // over through the store, and each press lands on the button's screen rectangle.
 TEST_F(GrayboxCourse, ACampaignPlaysOnThroughTheWinPanelTheShopAndARestart) {
   std::ostringstream trace;
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
+  auto engine = gametest::CreateGameEngine();
   engine->AddSystem(std::make_unique<game::EventTrace>(trace));
-  engine->SetStore(OpenMemoryStore());
   auto input = std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("campaign.txt")));
   ScriptedInput& script = *input;
   engine->SetInputSource(std::move(input));
@@ -310,10 +298,8 @@ namespace {
 /// The real build from boot, traced, on a fresh store that `prepare` fills (the tutorial already
 /// dismissed), with one tap at `at` on the first course's open shop (frames 100 to 102), run to frame 110.
 std::unique_ptr<Engine> TapInTheShop(std::ostringstream& trace, Vec2 at, const std::function<void(KeyValueStore&)>& prepare) {
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
+  auto engine = gametest::CreateGameEngine();
   engine->AddSystem(std::make_unique<game::EventTrace>(trace));
-  engine->SetStore(OpenMemoryStore());
   engine->GetStore().SetInt("tutorial", 1);
   prepare(engine->GetStore());
   auto input = std::make_unique<ScriptedInput>();
@@ -383,12 +369,10 @@ TEST_F(GrayboxCourse, TheCoursesShopShowsBothRowsExhausted) {
 // planks would hold every ball dead against them and the burst would multiply zero.
 TEST_F(GrayboxCourse, BallsLeaveAFencesBurstFasterThanTheyCame) {
   std::ostringstream trace;
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
+  auto engine = gametest::CreateGameEngine();
   GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
   engine->AddSystem(std::make_unique<game::EventTrace>(trace));
-  engine->SetStore(OpenMemoryStore());
-  engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(Input("straight_launch.txt"))));
+  gametest::ScriptInput(*engine, ScriptedInput::LoadFile(Input("straight_launch.txt")));
   engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course3.json")});
   std::map<const GameObject*, float> before;  // each ball's speed in the frame before the burst
   for (int frame = 0; frame < 400 && trace.str().find("OnFenceBreak") == std::string::npos; ++frame) {
@@ -414,15 +398,10 @@ namespace {
 /// The horizontal direction the starting ball is launched along, against the way its aim pointed at
 /// the course's start: the angle between them, in degrees.
 struct FirstLaunch {
-  std::unique_ptr<Engine> engine = CreateEngine();
-  ScriptedInput* script = nullptr;
+  std::unique_ptr<Engine> engine = gametest::CreateGameEngine();
+  ScriptedInput* script = &gametest::ScriptInput(*engine);
 
   FirstLaunch() {
-    game::RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
-    auto input = std::make_unique<ScriptedInput>();
-    script = input.get();
-    engine->SetInputSource(std::move(input));
     engine->GetScenes().SetBuildList(LoadBuildList(std::string(MOWBALL_SOURCE_DIR) + "/assets/build.json"));
   }
   game::BallLaunchController& StartingBall() {

@@ -16,6 +16,7 @@
 #include "game/course/Fence.h"
 #include "game/flow/EventsManager.h"
 #include "game/ui/UIManager.h"
+#include "support/GameTest.h"
 
 using namespace engine;
 
@@ -39,22 +40,13 @@ bool Overlap(const Rect& a, const Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-class InterfaceScreens : public ::testing::TestWithParam<engine::Screen> {
- protected:
-  void SetUp() override {
-    game::EventsManager::ClearAllEvents();
-    game::Fence::ResetDecreaseWaitTime();
-  }
-  void TearDown() override { game::EventsManager::ClearAllEvents(); }
-};
+class InterfaceScreens : public gametest::GameTest, public ::testing::WithParamInterface<engine::Screen> {};
 
 }  // namespace
 
 TEST_P(InterfaceScreens, EveryElementStaysOnTheScreenAndTheShopButtonsTakeTheirPresses) {
   const engine::Screen s = GetParam();
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
-  engine->SetStore(OpenMemoryStore());
+  auto engine = gametest::CreateGameEngine();
   engine->GetStore().SetFloat("playerMoney", 1234.5f);  // the shop opens at the start
   engine->GetScreen() = s;
   engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course1.json")});

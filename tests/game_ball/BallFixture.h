@@ -21,6 +21,7 @@
 #include "game/ball/BladeSpinController.h"
 #include "game/ball/TouchPad.h"
 #include "game/flow/EventsManager.h"
+#include "support/GameTest.h"
 
 namespace balltest {
 
@@ -69,9 +70,8 @@ struct BallOptions {
   bool withHub = true;
 };
 
-class BallFixture : public ::testing::Test {
+class BallFixture : public gametest::GameTest {
  protected:
-  std::unique_ptr<Engine> engine;
   ScriptedInput* input = nullptr;
   EventsManager* hub = nullptr;
   TouchPad* pad = nullptr;
@@ -85,19 +85,8 @@ class BallFixture : public ::testing::Test {
   GameObject* arrow = nullptr;
   Vec2 pointer{0};
 
-  void SetUp() override { EventsManager::ClearAllEvents(); }
-  void TearDown() override {
-    engine.reset();
-    EventsManager::ClearAllEvents();
-  }
-
   void Build(const BallOptions& o = {}) {
-    engine = CreateEngine();
-    RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
-    auto source = std::make_unique<ScriptedInput>();
-    input = source.get();
-    engine->SetInputSource(std::move(source));
+    input = &gametest::ScriptInput(StartEngine());
 
     if (o.withHub) hub = &engine->CreateObject("Hub").AddComponent<EventsManager>();
     if (o.withTouchPad) pad = &engine->CreateObject("TouchPad").AddComponent<TouchPad>();

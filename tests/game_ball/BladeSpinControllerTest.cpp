@@ -7,14 +7,14 @@
 namespace balltest {
 namespace {
 
-class BladeSpin : public ::testing::Test {
+class BladeSpin : public gametest::GameTest {
  protected:
-  std::unique_ptr<Engine> engine = CreateEngine();
   GameObject* sprite = nullptr;
   BladeSpinController* blade = nullptr;
 
   void SetUp() override {
-    RegisterGameComponents(engine->GetRegistry());
+    GameTest::SetUp();
+    StartEngine();
     GameObject& ballObject = engine->CreateObject("Ball");
     GameObject& bladeObject = engine->CreateObject("Blade", ballObject.GetTransform());
     // Tilted: the blade's up is world (0, 0, 1), so the spin must not assume world up.

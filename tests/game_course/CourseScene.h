@@ -24,6 +24,7 @@
 #include "game/course/BallIdentifier.h"
 #include "game/course/Fence.h"
 #include "game/flow/EventsManager.h"
+#include "support/GameTest.h"
 
 namespace coursetest {
 
@@ -102,23 +103,16 @@ class ContactProbe : public Behaviour {
   }
 };
 
-struct CourseTest : ::testing::Test {
-  std::unique_ptr<Engine> engine = CreateEngine();
+struct CourseTest : gametest::GameTest {
   EventsManager* hub = nullptr;
   EventLog* events = nullptr;
 
   void SetUp() override {
-    EventsManager::ClearAllEvents();
-    Fence::ResetDecreaseWaitTime();
-    game::RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
+    GameTest::SetUp();
+    StartEngine();
     hub = &engine->CreateObject("Hub").AddComponent<EventsManager>();
     events = &engine->CreateObject("EventLog").AddComponent<EventLog>();
     events->Subscribe();
-  }
-  void TearDown() override {
-    EventsManager::ClearAllEvents();
-    Fence::ResetDecreaseWaitTime();
   }
 
   void Frames(int n, float dt = kFrame) { engine->RunFrames(n, dt); }

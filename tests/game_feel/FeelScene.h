@@ -16,6 +16,7 @@
 #include "engine/ui/Text.h"
 #include "game/GameComponents.h"
 #include "game/flow/EventsManager.h"
+#include "support/GameTest.h"
 
 namespace feeltest {
 
@@ -24,16 +25,14 @@ using namespace game;
 
 inline constexpr float kFrame = 1.0f / 64;
 
-struct FeelTest : ::testing::Test {
-  std::unique_ptr<Engine> engine = CreateEngine();
+struct FeelTest : gametest::GameTest {
   EventsManager* hub = nullptr;
   Camera* camera = nullptr;
   GameObject* canvas = nullptr;
 
   void SetUp() override {
-    EventsManager::ClearAllEvents();
-    RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
+    GameTest::SetUp();
+    StartEngine();
     hub = &engine->CreateObject("Hub").AddComponent<EventsManager>();
     GameObject& cam = engine->CreateObject("Main Camera");
     cam.SetTag("MainCamera");
@@ -43,7 +42,6 @@ struct FeelTest : ::testing::Test {
     canvas->AddComponent<RectTransform>();
     canvas->AddComponent<Canvas>();
   }
-  void TearDown() override { EventsManager::ClearAllEvents(); }
 
   void Frames(int n) { engine->RunFrames(n, kFrame); }
   KeyValueStore& Store() { return engine->GetStore(); }

@@ -19,6 +19,7 @@
 #include "game/flow/Gamemanager.h"
 #include "game/flow/ProgressKeys.h"
 #include "game/flow/Splash.h"
+#include "support/GameTest.h"
 
 using namespace engine;
 using namespace game;
@@ -50,26 +51,14 @@ int LinesWith(const LogCapture& log, const std::string& part) {
   return n;
 }
 
-class FlowFixture : public ::testing::Test {
+class FlowFixture : public gametest::GameTest {
  protected:
-  std::unique_ptr<Engine> engine;
   ScriptedInput* input = nullptr;
-
-  void SetUp() override { EventsManager::ClearAllEvents(); }
-  void TearDown() override {
-    engine.reset();
-    EventsManager::ClearAllEvents();
-  }
 
   /// A build of `scenes` scenes; index 0 boots with a Splash when `withSplash`, every other scene
   /// (and the boot scene otherwise) holds a hub, a game manager, an event system and a probe.
   void Build(int scenes, bool withSplash = false, bool withHub = true) {
-    engine = CreateEngine();
-    RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
-    auto source = std::make_unique<ScriptedInput>();
-    input = source.get();
-    engine->SetInputSource(std::move(source));
+    input = &gametest::ScriptInput(StartEngine());
     std::vector<BuildEntry> build;
     for (int i = 0; i < scenes; ++i) {
       BuildEntry e;

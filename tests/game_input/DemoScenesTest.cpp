@@ -18,6 +18,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "game/GameComponents.h"
 #include "game/input/JoystickVelmar.h"
+#include "support/GameTest.h"
 
 namespace {
 
@@ -25,16 +26,12 @@ using namespace engine;
 
 const std::string kSource = MOWBALL_SOURCE_DIR;
 
-class DemoScene : public ::testing::Test {
+class DemoScene : public gametest::GameTest {
  protected:
-  std::unique_ptr<Engine> engine;
   LogCapture log;
 
   void Load(const std::string& scene, const std::string& input) {
-    engine = CreateEngine();
-    game::RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
-    engine->SetInputSource(std::make_unique<ScriptedInput>(ScriptedInput::LoadFile(kSource + "/tests/game_input/fixtures/" + input)));
+    gametest::ScriptInput(StartEngine(), ScriptedInput::LoadFile(kSource + "/tests/game_input/fixtures/" + input));
     engine->GetScenes().SetBuildList({SceneFileEntry(kSource + "/assets/scenes/demos/" + scene)});
   }
   /// Runs until `frame` frames have run at 60 per second.
@@ -56,16 +53,14 @@ class DemoScene : public ::testing::Test {
 };
 
 TEST(DemoBuild, TheDemoScenesCheckClean) {
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
+  auto engine = gametest::CreateGameEngine();
   std::ostringstream out;
   EXPECT_EQ(CheckBuild(*engine, kSource + "/assets/demos.json", out), 0) << out.str();
   EXPECT_NE(out.str().find("checked 2 scenes"), std::string::npos) << out.str();
 }
 
 TEST(DemoBuild, MisplacedWidgetsAreNamedByTheCheck) {
-  auto engine = CreateEngine();
-  game::RegisterGameComponents(engine->GetRegistry());
+  auto engine = gametest::CreateGameEngine();
   std::string text;
   for (const SceneLoadError& e : CheckSceneFile(*engine, kSource + "/tests/game_input/fixtures/misplaced_widgets.json"))
     text += e.ToString() + "\n";

@@ -10,6 +10,7 @@
 #include "engine/runtime/Engine.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/GameComponents.h"
+#include "support/GameTest.h"
 
 namespace inputtest {
 
@@ -18,20 +19,14 @@ using namespace game;
 
 inline constexpr float kFrame = 0.02f;
 
-class WidgetFixture : public ::testing::Test {
+class WidgetFixture : public gametest::GameTest {
  protected:
-  std::unique_ptr<Engine> engine;
   ScriptedInput* input = nullptr;
   Camera* camera = nullptr;
 
   /// A fresh engine with a main camera at `position`, turned by `eulerDegrees`.
   void StartEngine(Vec3 position, Vec3 eulerDegrees) {
-    engine = CreateEngine();
-    RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
-    auto source = std::make_unique<ScriptedInput>();
-    input = source.get();
-    engine->SetInputSource(std::move(source));
+    input = &gametest::ScriptInput(GameTest::StartEngine());
     GameObject& cameraObject = engine->CreateObject("Main Camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.GetTransform().SetPositionAndRotation(position, EulerZXY(eulerDegrees));

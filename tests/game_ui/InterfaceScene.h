@@ -23,6 +23,7 @@
 #include "game/flow/EventsManager.h"
 #include "game/flow/Gamemanager.h"
 #include "game/ui/UIManager.h"
+#include "support/GameTest.h"
 
 namespace uitest {
 
@@ -55,8 +56,7 @@ class Purchases : public Behaviour {
   void Restart() { ++restart; }
 };
 
-struct InterfaceTest : ::testing::Test {
-  std::unique_ptr<Engine> engine = CreateEngine();
+struct InterfaceTest : gametest::GameTest {
   ScriptedInput* script = nullptr;
   EventsManager* hub = nullptr;
   Purchases* purchases = nullptr;
@@ -70,18 +70,12 @@ struct InterfaceTest : ::testing::Test {
   static constexpr Vec2 kEmptyScreen{100, 300};
 
   void SetUp() override {
-    EventsManager::ClearAllEvents();
-    RegisterGameComponents(engine->GetRegistry());
-    engine->SetStore(OpenMemoryStore());
-    auto source = std::make_unique<ScriptedInput>();
-    script = source.get();
-    engine->SetInputSource(std::move(source));
+    GameTest::SetUp();
+    script = &gametest::ScriptInput(StartEngine());
   }
-  void TearDown() override { EventsManager::ClearAllEvents(); }
   /// A fresh engine with an empty store, for the next case of a table.
   void StartOver() {
     TearDown();
-    engine = CreateEngine();
     SetUp();
   }
 

@@ -10,6 +10,7 @@
 #include "game/GameComponents.h"
 #include "game/ui/MoneyExplosion.h"
 #include "game/ui/ScaleTweenAnim.h"
+#include "support/GameTest.h"
 
 using namespace engine;
 using namespace game;
@@ -18,9 +19,11 @@ namespace {
 
 constexpr float kFrame = 1.0f / 64;
 
-struct BurstTest : ::testing::Test {
-  std::unique_ptr<Engine> engine = CreateEngine();
-  void SetUp() override { RegisterGameComponents(engine->GetRegistry()); }
+struct BurstTest : gametest::GameTest {
+  void SetUp() override {
+    GameTest::SetUp();
+    StartEngine();
+  }
   double Now() const { return engine->GetTime().TimeSinceStart(); }
 };
 

@@ -2,6 +2,7 @@
 // virtual camera the rig shows as priorities change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -10,6 +11,7 @@
 
 #include "engine/EngineModules.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GroundMask.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/VirtualCamera.h"
@@ -194,6 +196,114 @@ TEST_F(RenderTest, ParticlesRepeatForTheSameSeed) {
   EXPECT_EQ(run(7).size(), 25u);
   EXPECT_EQ(run(7), run(7));
   EXPECT_NE(run(7), run(8));
+}
+
+TEST_F(RenderTest, ABurstComesAtOnceFallsAndTheTrickleStopsAfterItsDuration) {
+  auto burstOf = [&](float duration, int maxParticles) {
+    ParticleSystem& ps = engine->CreateObject("Splinters").AddComponent<ParticleSystem>();
+    ps.burst = 10, ps.rate = 8, ps.duration = duration, ps.maxParticles = maxParticles;
+    ps.lifetime = 5, ps.speed = 0, ps.gravity = {0, -10, 0};
+    ps.color = {1, 0, 0, 1}, ps.colorVariation = {0, 0, 1, 1};
+    return &ps;
+  };
+  ParticleSystem* timed = burstOf(0.3f, 100);
+  ParticleSystem* steady = burstOf(0, 100);
+  ParticleSystem* capped = burstOf(0, 6);
+  engine->Step(0.125f);
+  EXPECT_EQ(timed->Particles().size(), 11u) << "the burst and the first of the trickle";
+  EXPECT_EQ(capped->Particles().size(), 6u) << "a burst keeps to maxParticles";
+  engine->RunFrames(3, 0.125f);
+  EXPECT_EQ(timed->Particles().size(), 12u) << "the trickle stops after 0.3 s";
+  EXPECT_EQ(steady->Particles().size(), 14u);
+
+  const Particle& first = timed->Particles().front();
+  EXPECT_FLOAT_EQ(first.velocity.y, -10 * 0.375f) << "gravity accelerates it from rest";
+  EXPECT_LT(first.position.y, -0.3f);
+  std::vector<float> reds;
+  for (const Particle& p : timed->Particles()) {
+    EXPECT_NEAR(p.color.r + p.color.b, 1, 1e-5f) << "a mix of the two colours";
+    reds.push_back(p.color.r);
+  }
+  EXPECT_NE(*std::min_element(reds.begin(), reds.end()), *std::max_element(reds.begin(), reds.end()));
+}
+
+namespace {
+
+// A 20 x 20 m lawn at the origin and a brush of radius 0.5 m 5 m behind its middle.
+struct Lawn {
+  std::unique_ptr<Engine> engine = CreateEngine();
+  GroundMask* mask = nullptr;
+  GroundBrush* brush = nullptr;
+  Lawn(float brushHeight, float radius = 0.5f) {
+    GameObject& lawn = engine->CreateObject("Lawn");
+    mask = &lawn.AddComponent<GroundMask>();
+    mask->size = {20, 20};
+    mask->OnCreate();  // fields set after AddComponent: size the grid again, as a loaded scene would
+    GameObject& blade = engine->CreateObject("Blade");
+    blade.GetTransform().SetPosition({0, brushHeight, -5});
+    brush = &blade.AddComponent<GroundBrush>();
+    brush->radius = radius;
+    engine->Step(1.0f / 60);
+  }
+  /// Moves the brush along +Z at `speed` for `frames` frames of 1/60 s.
+  void Roll(float speed, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      Transform& t = brush->GetTransform();
+      t.SetPosition(t.Position() + Vec3(0, 0, speed / 60));
+      engine->Step(1.0f / 60);
+    }
+  }
+};
+
+}  // namespace
+
+TEST(GroundMaskTest, ABrushMowsWhereItMovesFastEnoughNearThePlane) {
+  struct Case {
+    const char* name;
+    float speed, height;
+    bool mows;
+  } cases[] = {
+      {"rolling on the ground", 6, 0.3f, true},
+      {"resting", 0, 0.3f, false},
+      {"creeping under the least speed", 0.5f, 0.3f, false},
+      {"flying above its reach", 6, 1.3f, false},
+  };
+  for (const Case& c : cases) {
+    Lawn lawn(c.height);
+    lawn.Roll(c.speed, 30);
+    EXPECT_EQ(lawn.mask->PaintedCells() > 0, c.mows) << c.name;
+    if (!c.mows) continue;
+    EXPECT_EQ(lawn.mask->CellAt({0, 0, -4}), 255) << "the path is mown";
+    EXPECT_EQ(lawn.mask->CellAt({1, 0, -4}), 0) << "beside the blade it is not";
+    EXPECT_EQ(lawn.mask->CellAt({0, 0, -6}), 0) << "nor behind where it started";
+  }
+}
+
+TEST(GroundMaskTest, AFastStrokeLeavesNoGapsAndRowsRememberTheirChange) {
+  Lawn lawn(0.3f);
+  lawn.Roll(90, 4);  // 1.5 m a frame, three times the brush's width
+  GroundMask& mask = *lawn.mask;
+  for (float z = -5; z <= 1; z += 0.1f) EXPECT_EQ(mask.CellAt({0, 0, z}), 255) << "at z " << z;
+  EXPECT_EQ(mask.CellAt({0, 0, 1.6f}), 0);
+  const int rowOfStart = int((-5 - mask.Origin().y) / mask.cellSize);
+  EXPECT_GT(mask.RowVersion(rowOfStart), 0u);
+  EXPECT_LE(mask.RowVersion(rowOfStart), mask.Version());
+  EXPECT_EQ(mask.RowVersion(mask.Height() - 1), 0u) << "a row never painted has never changed";
+  const std::uint64_t before = mask.Version();
+  lawn.Roll(0, 3);
+  EXPECT_EQ(mask.Version(), before) << "a resting brush changes nothing";
+
+  // A cell size the grid cannot be made of is an error naming the object.
+  auto engine = CreateEngine();
+  GameObject& bad = engine->CreateObject("Bad Lawn");
+  GroundMask& m = bad.AddComponent<GroundMask>();
+  m.cellSize = 0;
+  try {
+    m.OnCreate();
+    ADD_FAILURE() << "no error";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_NE(std::string(e.what()).find("Bad Lawn"), std::string::npos) << e.what();
+  }
 }
 
 namespace {

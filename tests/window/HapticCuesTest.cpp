@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "HapticCues.h"
+#include "apps/mowball/web/HapticCues.h"
 
 using mowball::HapticCues;
 

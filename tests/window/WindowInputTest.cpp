@@ -2,8 +2,8 @@
 // engine's 1080-unit screen; the first finger (or the left button) is pointer 0.
 #include <gtest/gtest.h>
 
-#include "ScreenMapping.h"
-#include "WindowInput.h"
+#include "apps/mowball/ScreenMapping.h"
+#include "apps/mowball/WindowInput.h"
 
 using namespace engine;
 using mowball::ScreenMapping;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A window whose store file stops taking sets plays on and shows the notice along its bottom edge; a
 # window on a store that takes them shows none. The file may not grow past 40 KiB (the system refuses
-# the writes, as a full disk does): room for the screenshot, not for every payment of the play.
+# the writes, as a full disk does): not room for every payment of the play. The capped play's
+# screenshot goes out through a pipe, which the cap does not cover, so the picture's size does not matter.
 set -uo pipefail
 mowball="$1"
 png_pixel="$2"
@@ -14,7 +15,9 @@ play() {  # play NAME [capped]: the first launches of course 1 in a 270x480 wind
   local run=("$mowball" --window --size 270x480 --frames 300 --store "$work/$1.db" \
     --input "$here/../e2e/fixtures/two_launches.txt" --screenshot "$work/$1.png")
   if [[ -n "${2:-}" ]]; then
-    (trap '' XFSZ; ulimit -f 40; export MESA_SHADER_CACHE_DISABLE=true; exec "${run[@]}") > "$work/$1.txt" 2>&1
+    run[${#run[@]} - 1]=/dev/fd/3
+    (trap '' XFSZ; ulimit -f 40; export MESA_SHADER_CACHE_DISABLE=true; exec "${run[@]}") 3>&1 > "$work/$1.txt" 2>&1 \
+      | cat > "$work/$1.png"
   else
     "${run[@]}" > "$work/$1.txt" 2>&1
   fi

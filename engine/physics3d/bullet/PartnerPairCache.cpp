@@ -123,9 +123,8 @@ void PartnerPairCache::cleanProxyFromPairs(btBroadphaseProxy* proxy, btDispatche
 }
 
 void PartnerPairCache::removeOverlappingPairsContainingProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
-  // The walk removes the pair at the lowest place first, and removal moves the last pair into the freed
-  // place. So while the last pair is one of this proxy's too, the walk meets it next in the same place;
-  // otherwise it goes on to the next higher place, where nothing moved.
+  // Lowest place first; removal moves the last pair into the gap, so the walk stays on a place while
+  // the pair moved there is this proxy's too.
   const std::vector<int>& places = SortedPlacesOf(proxy);
   std::size_t lowest = 0, end = places.size();
   while (lowest < end) {

@@ -1,15 +1,10 @@
 #pragma once
-// The broadphase's pair cache, with each proxy's partners kept beside the pairs, so taking a collider
-// out of the world touches only its own pairs instead of walking every pair of the world. Pairs are
-// cleaned and removed in the order a walk of the whole cache would take them, so a world behaves the
-// same step for step as with the plain cache.
-//
-// A proxy's pairs are listed by their places in the pair array, in a record the cache hands out when the
-// proxy gets its first pair and takes back when it loses its last. The record's number is kept in the
-// proxy's collision object (user index 3: UserIndices.h). Adding a pair costs a few array writes
-// beside the plain cache's own work, parting one a second probe for the pair's place as well, and
-// neither allocates once the lists have grown to the world's size. Every proxy must have its collision
-// object as client, as a collision world's proxies do.
+// The broadphase's pair cache, keeping each proxy's partners beside the pairs: removing a collider
+// touches only its own pairs, not every pair of the world.
+// Pairs are cleaned and removed in the order a whole-cache walk takes them: steps match the plain cache.
+// A proxy's partner record is numbered in its collision object (user index 3, UserIndices.h).
+// No allocation once the lists have grown to the world's size.
+// Every proxy's client must be its collision object, as in a collision world.
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 
 #include <vector>

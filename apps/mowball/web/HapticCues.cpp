@@ -1,4 +1,4 @@
-#include "HapticCues.h"
+#include "apps/mowball/web/HapticCues.h"
 
 namespace mowball {
 

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string>
 
-#include "TraceLines.h"
+#include "apps/mowball/TraceLines.h"
 #include "engine/store/KeyValueStore.h"
 #include "game/flow/ProgressKeys.h"
 

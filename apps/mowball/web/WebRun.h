@@ -3,7 +3,7 @@
 // frame per animation frame of the browser, progress in the browser's IndexedDB.
 #include <ostream>
 
-#include "Options.h"
+#include "apps/mowball/Options.h"
 
 namespace mowball {
 

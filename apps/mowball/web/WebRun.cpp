@@ -1,4 +1,4 @@
-#include "WebRun.h"
+#include "apps/mowball/web/WebRun.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -14,14 +14,14 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include "GameSetup.h"
-#include "HapticCues.h"
-#include "HeadlessRun.h"
-#include "InputRecorder.h"
-#include "ScreenMapping.h"
-#include "Sound.h"
-#include "SyncedStore.h"
-#include "WindowInput.h"
+#include "apps/mowball/GameSetup.h"
+#include "apps/mowball/web/HapticCues.h"
+#include "apps/mowball/HeadlessRun.h"
+#include "apps/mowball/InputRecorder.h"
+#include "apps/mowball/ScreenMapping.h"
+#include "apps/mowball/Sound.h"
+#include "apps/mowball/web/SyncedStore.h"
+#include "apps/mowball/WindowInput.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Log.h"
