@@ -15,6 +15,7 @@
 #include "engine/data/BuildList.h"
 #include "engine/data/SceneFile.h"
 #include "engine/data/SceneLoadError.h"
+#include "engine/render/Atmosphere.h"
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/scene/GameObject.h"
@@ -49,9 +50,11 @@ Color LabelColor(const std::string& kind) {
   return {0, 0, 0, 1};
 }
 
-// Everything but the scene's own pictures of the world goes: its cameras and its interface.
+// Everything but the scene's own pictures of the world goes: its cameras, its interface and its fog
+// (the map's eye is far higher than the fog's reach).
 void HideTheGameView(Engine& engine) {
   for (Camera* camera : engine.FindAll<Camera>()) camera->SetEnabled(false);
+  for (Atmosphere* atmosphere : engine.FindAll<Atmosphere>()) atmosphere->fogStart = atmosphere->fogEnd = 1e6f;
   for (Canvas* canvas : engine.FindAll<Canvas>())
     if (canvas->IsRootCanvas()) canvas->GetGameObject().SetActive(false);
 }

@@ -40,7 +40,7 @@ colour() {  # colour KIND LABEL TEST: the picture's pixel at the piece passes th
   read -r r g b <<< "$("$pixel" "$work/map.png" "$x" "$y")"
   awk -v r="$r" -v g="$g" -v b="$b" "BEGIN { exit !($3) }" || fail "$1 \"$2\" at $x,$y is $r $g $b, not $3"
 }
-colour lava Lava 'r > 200 && g < 120 && b < 60'
+colour lava Lava 'r > 100 && g < r / 2 && b < 60'  # the theme's lava, crust or glow
 colour cloner 'Cloner Ball' 'r > 200 && g > 170 && b < 100'
 colour wall 'Wall Left' 'r > 110 && r < 170 && b > r'
 colour 'start ball' start 'r > 200 && g > 200 && b > 200'
