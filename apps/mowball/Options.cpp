@@ -28,6 +28,9 @@ bool ParseWindowOption(int argc, char** argv, int& i, const std::string& a, Opti
   if (a == "--window") o.window = true;
   else if (a == "--screenshot") o.screenshotPath = Need(argc, argv, i, a);
   else if (a == "--record") o.recordPath = Need(argc, argv, i, a);
+  else if (a == "--watch") o.watch = true;
+  else if (a == "--map") o.mapPath = Need(argc, argv, i, a);
+  else if (a == "--out") o.mapOutPath = Need(argc, argv, i, a);
   else if (a == "--size") {
     std::string v = Need(argc, argv, i, a);
     std::size_t x = v.find('x');
@@ -97,6 +100,8 @@ Options ParseOptions(int argc, char** argv) {
     throw std::invalid_argument("--autoplay and --input do not go together: the autoplay makes its own input");
   if (!o.scenePath.empty() && !o.buildPath.empty())
     throw std::invalid_argument("--scene and --build do not go together: --scene takes one scene file instead of the build list");
+  if (o.watch && o.scenePath.empty()) throw std::invalid_argument("--watch needs --scene FILE: it reloads that file when it is saved");
+  if (!o.mapOutPath.empty() && o.mapPath.empty()) throw std::invalid_argument("--out goes with --map FILE");
   return o;
 }
 
@@ -118,6 +123,9 @@ std::string UsageText() {
          "  --size WxH          window size (default 540x960)\n"
          "  --screenshot FILE   window: write the last frame as PNG when the window ends (e.g. after --frames)\n"
          "  --record FILE       window: write the played input as an --input file that replays it\n"
+         "  --watch             window: reload the --scene file when it or a template it uses is saved; a file\n"
+         "                      with problems keeps the scene playing and shows them\n"
+         "  --map FILE --out P  draw the scene FILE from above with its pieces labelled, as the PNG P\n"
          "  --autoplay          headless: a built-in player plays every course of the build (or the --scene\n"
          "                      file), pressing the panels' buttons, and prints one line per course;\n"
          "                      with --frames N it stops after N frames (the course in play: unfinished)\n"

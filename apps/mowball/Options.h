@@ -26,6 +26,9 @@ struct Options {
   int windowHeight = 960;
   std::string screenshotPath;   // after the last frame, the window's picture as PNG
   std::string recordPath;       // the played input, written as a scripted-input file
+  bool watch = false;           // reload the --scene file (and its templates) when saved
+  std::string mapPath;          // --map: draw this scene from above ...
+  std::string mapOutPath;       // ... into this PNG
   bool autoplay = false;        // headless: the built-in player plays the whole build and reports a table
   float autoplaySkill = 1;      // 0 aims at random, 1 always takes the best aim it finds
 };

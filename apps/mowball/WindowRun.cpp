@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <SDL.h>
@@ -15,6 +16,7 @@
 #include "GameSetup.h"
 #include "HeadlessRun.h"
 #include "InputRecorder.h"
+#include "LiveReload.h"
 #include "ScreenMapping.h"
 #include "Sound.h"
 #include "WindowInput.h"
@@ -37,7 +39,9 @@ constexpr int kMaxFramesPerDrawing = 4;
 // Wall time beyond this much backlog is dropped (a stall, a suspended process).
 constexpr double kMaxBacklogSeconds = 0.25;
 
-std::string FontPath() {
+}  // namespace
+
+std::string WindowFontPath() {
   namespace fs = std::filesystem;
   std::error_code ec;
   fs::path exe = fs::read_symlink("/proc/self/exe", ec);
@@ -47,6 +51,8 @@ std::string FontPath() {
   }
   return MOWBALL_FONT_FILE;
 }
+
+namespace {
 
 struct SdlWindow {
   SDL_Window* window = nullptr;
@@ -143,7 +149,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
   // Vsync for play; a run of fixed length (tests, screenshots) need not wait for the display.
   SDL_GL_SetSwapInterval(options.framesGiven ? 0 : 1);
 
-  render_gl::Renderer renderer(FindAssetFolder(), FontPath());
+  render_gl::Renderer renderer(FindAssetFolder(), WindowFontPath());
   auto engine = CreateGameEngine(options, out);
   std::string storePath = options.storePath.empty() ? DefaultStorePath() : options.storePath;
   engine->SetStore(OpenFileStore(storePath));
@@ -167,6 +173,8 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
     } else {
       engine->GetScenes().SetBuildList(LoadBuildList(BuildListPath(options)));
     }
+    std::optional<LiveReload> reload;
+    if (options.watch) reload.emplace(*engine, options, out);
 
     using Clock = std::chrono::steady_clock;
     const double frameTime = options.frameTime;
@@ -195,6 +203,7 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       while (backlog >= frameTime && stepped < kMaxFramesPerDrawing && !finished) {
         applyScreen();
         engine->Step(float(frameTime));
+        if (reload) reload->AfterFrame();
         backlog -= frameTime;
         ++stepped;
         finished = options.framesGiven && engine->GetTime().FrameCount() >= options.frames;
@@ -207,7 +216,9 @@ int RunWindow(const Options& options, std::ostream& out, std::ostream& err) {
       out.flush();  // trace lines appear as the game plays, not when the window closes
       int fw = 0, fh = 0;
       SDL_GL_GetDrawableSize(sdl.window, &fw, &fh);
-      renderer.SetNotice(StoreNotice(engine->GetStore()));
+      std::string notice = StoreNotice(engine->GetStore());
+      if (reload && !reload->Notice().empty()) notice = reload->Notice() + (notice.empty() ? "" : "\n" + notice);
+      renderer.SetNotice(notice);
       renderer.Render(*engine, fw, fh);
       if (options.framesGiven) {
         glFinish();  // a fixed-length run reports what stepping and drawing a frame costs

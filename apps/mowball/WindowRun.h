@@ -11,6 +11,9 @@ namespace mowball {
 /// Starts the window system; false with the reason in `why` when there is no display to open a window on.
 bool StartWindowSystem(std::string& why);
 
+/// The interface font: beside the executable's assets, else where the build found it.
+std::string WindowFontPath();
+
 /// Plays in a window until it is closed, Esc is pressed or --frames have run; returns the exit code.
 /// The window system must have been started.
 int RunWindow(const Options& options, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include "Options.h"
 #include "engine/store/KeyValueStore.h"
 #ifdef MOWBALL_WINDOW
+#include "WindowMap.h"
 #include "WindowRun.h"
 #endif
 #ifdef MOWBALL_WEB_PAGE
@@ -19,8 +20,14 @@ namespace {
 
 // A window where one can be opened (or was asked for), else the headless run.
 int Run(const mowball::Options& options) {
+#ifdef MOWBALL_WINDOW
+  if (!options.mapPath.empty()) return mowball::RunMap(options, std::cout, std::cerr);
+#else
+  if (!options.mapPath.empty()) throw mowball::UsageError("this build has no renderer to draw --map with");
+#endif
   bool wantsWindowOutput = !options.screenshotPath.empty() || !options.recordPath.empty();
   if (options.headless || options.check) {
+    if (options.watch) throw mowball::UsageError("--watch reloads a scene in a window, not --headless or --check");
     if (wantsWindowOutput) throw mowball::UsageError("--screenshot and --record need a window, not --headless");
     return mowball::RunHeadless(options, std::cout, std::cerr);
   }

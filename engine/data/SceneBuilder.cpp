@@ -461,6 +461,13 @@ bool BuildFile(Engine& engine, const BuildRequest& request, std::vector<SceneLoa
   Documents docs(request.assetRoot, report);
   std::string abs = ResolveAssetPath(request.path, "");
   const JsonDocument* doc = docs.Get(abs);
+  struct FilesOut {
+    const Documents& docs;
+    std::vector<std::string>* out;
+    ~FilesOut() {
+      if (out) *out = docs.Files();
+    }
+  } filesOut{docs, request.filesRead};
   if (!doc) return false;
   // Each root is created, and its fields read, as soon as it is expanded, while its description is
   // still in the caches (a root naming an object further down is read at the end). Problems keep the

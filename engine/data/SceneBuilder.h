@@ -25,6 +25,8 @@ struct BuildRequest {
   Scene* scene = nullptr;     // where roots go; nullptr builds them as template objects
   bool checkRequired = true;  // report required fields left empty
   bool runDataChecks = false;  // run the components' scene-data checks (the build check, not loading)
+  /// Where given: receives every file the build read (the file and the templates it instances).
+  std::vector<std::string>* filesRead = nullptr;
   /// Called for each root right after it is created, before fields are read.
   std::function<void(GameObject&)> onRootCreated;
 };

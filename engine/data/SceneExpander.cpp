@@ -14,6 +14,12 @@ namespace engine::detail {
 
 namespace fs = std::filesystem;
 
+std::vector<std::string> Documents::Files() const {
+  std::vector<std::string> files;
+  for (const auto& entry : _docs) files.push_back(entry.first);
+  return files;
+}
+
 const JsonDocument* Documents::Get(const std::string& absPath) {
   auto it = _docs.find(absPath);
   if (it != _docs.end()) return it->second.get();

@@ -22,6 +22,8 @@ class Documents {
   const std::string& AssetRoot() const { return _root; }
   /// The parsed file, or nullptr after reporting why it cannot be read.
   const JsonDocument* Get(const std::string& absPath);
+  /// Every file asked for so far (read or not), as absolute paths.
+  std::vector<std::string> Files() const;
 
  private:
   std::string _root;

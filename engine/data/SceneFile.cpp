@@ -48,12 +48,14 @@ std::vector<GameObject*> LoadSceneFile(Engine& engine, Scene& scene, const std::
   return roots;
 }
 
-std::vector<SceneLoadError> CheckSceneFile(Engine& engine, const std::string& path, const std::string& assetRoot) {
+std::vector<SceneLoadError> CheckSceneFile(Engine& engine, const std::string& path, const std::string& assetRoot,
+                                           std::vector<std::string>* filesRead) {
   detail::BuildRequest request;
   request.path = path;
   request.assetRoot = assetRoot.empty() ? FindAssetRoot(path) : assetRoot;
   request.scene = nullptr;  // built as template objects: outside every scene, nothing runs
   request.runDataChecks = true;
+  request.filesRead = filesRead;
   std::vector<SceneLoadError> errors;
   std::vector<GameObject*> roots;
   std::vector<bool> active;

@@ -30,7 +30,9 @@ std::vector<GameObject*> LoadSceneFile(Engine& engine, Scene& scene, const std::
                                        const SceneLoadOptions& options = {});
 
 /// Every problem of a scene file and of the templates it uses; builds nothing in any scene.
-std::vector<SceneLoadError> CheckSceneFile(Engine& engine, const std::string& path, const std::string& assetRoot = "");
+/// `filesRead`, where given, receives every file the check read: the scene and the templates it instances.
+std::vector<SceneLoadError> CheckSceneFile(Engine& engine, const std::string& path, const std::string& assetRoot = "",
+                                           std::vector<std::string>* filesRead = nullptr);
 
 /// The folder paths inside `file` are relative to: its nearest ancestor folder holding a build.json,
 /// else the folder of the file itself.

@@ -66,6 +66,12 @@ std::string TemplateLibrary::PathOf(const GameObject& object) const {
   return {};
 }
 
+std::vector<std::string> TemplateLibrary::Files() const {
+  std::vector<std::string> files;
+  for (const auto& entry : _byFile) files.push_back(entry.first);
+  return files;
+}
+
 void TemplateLibrary::Clear() {
   for (auto& [file, entry] : _byFile)
     if (GameObject* root = entry.root.Get()) _engine.DestroyImmediate(*root);

@@ -30,6 +30,8 @@ class TemplateLibrary final : public EngineSystem {
 
   /// The path (relative to its asset root) of the file `object` was loaded from; empty for other objects.
   std::string PathOf(const GameObject& object) const;
+  /// The files of the templates loaded so far, as absolute paths.
+  std::vector<std::string> Files() const;
   /// Forgets every cached template and destroys their objects.
   void Clear();
 

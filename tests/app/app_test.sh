@@ -3,17 +3,16 @@
 set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$here/../support/checks.sh"
+new_work
 expect_line() {  # expect_line FILE LINE
   grep -qxF -- "$2" "$1" || fail "missing line: $2"
 }
 
 # The shipped build checks clean.
 "$mowball" --check > "$work/check.txt" 2>&1 || fail "--check of the shipped build exited $?"
-expect_line "$work/check.txt" "checked 10 scenes of $(cd "$here/../../assets" && pwd)/build.json: no problems"
+scenes=$(grep -o '"scenes/[^"]*"' "$here/../../assets/build.json" | wc -l)
+expect_line "$work/check.txt" "checked $scenes scenes of $(cd "$here/../../assets" && pwd)/build.json: no problems"
 
 # A broken build: every problem with its file, line, object, component and field; exit code 1.
 "$mowball" --check --build "$here/broken/build.json" > "$work/broken.txt" 2>&1

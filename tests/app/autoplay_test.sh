@@ -1,15 +1,13 @@
 #!/usr/bin/env bash
 # The autoplay plays the shipped campaign: at full skill every course is won by its final fence, the
-# later ones in more launches than the first, the same seed gives the same table, and at skill 0 a
+# later ones paying more than the first, the same seed gives the same table, and at skill 0 a
 # course is lost by game over (its third failed launch) and a course ends by the stall rule. A course
 # where nothing moves on ends unfinished, --frames caps the play, and the look-ahead copies print nothing.
 set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$here/../support/checks.sh"
+new_work
 table() {  # table NAME ARGS...: the autoplay's lines on a fresh store
   local name="$1"; shift
   "$mowball" --autoplay --store "$work/$name.db" "$@" > "$work/$name.out" 2>&1 || fail "autoplay $* exited $?"
@@ -28,15 +26,16 @@ levels=$(( $(grep -o '"scenes/[^"]*"' "$here/../../assets/build.json" | wc -l) -
 grep -q "^total: courses $courses (won by final fence $courses, won by stall 0, lost by game over 0)" "$work/best1.txt" \
   || fail "the total line should count $courses courses won by the final fence"
 diff "$work/best1.txt" "$work/best2.txt" > /dev/null || fail "the same seed gave two different tables"
-# Difficulty rises along the campaign: the straight first courses take at most two launches, the last
-# four, with their turns, three each.
+# Difficulty rises along the campaign: the first five courses take at most two launches each, and the
+# last five pay more than three times what the first five pay.
 launches=($(sed -n 's/^course [^:]*: .*, launches \([0-9]*\),.*/\1/p' "$work/best1.txt"))
-for i in 0 1 2; do
+money=($(sed -n 's/^course [^:]*: .*, money \([0-9.]*\),.*/\1/p' "$work/best1.txt"))
+for i in 0 1 2 3 4; do
   ((${launches[$i]:-9} <= 2)) || fail "course $((i + 1)) should take at most two launches at full skill, took ${launches[$i]:-none}"
 done
-for ((i = courses - 4; i < courses; ++i)); do
-  ((${launches[$i]:-0} == 3)) || fail "course $((i + 1)) should take three launches at full skill, took ${launches[$i]:-none}"
-done
+awk -v first="${money[*]:0:5}" -v last="${money[*]: -5}" \
+  'BEGIN { n = split(first, f, " "); split(last, l, " "); for (i = 1; i <= n; ++i) { a += f[i]; b += l[i] } exit !(b > 3 * a) }' \
+  || fail "the last five courses should pay more than three times the first five: ${money[*]}"
 
 table random --seed 3 --autoplay-skill 0
 cat "$work/random.txt"

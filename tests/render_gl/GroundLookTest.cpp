@@ -1,4 +1,4 @@
-// The look of the courses as a player first sees them: the grass a ball has mown differs from the grass
+// The look of every course of the build as a player first sees it: the grass a ball has mown differs from the grass
 // beside it (and not before the launch), and no course's start view shows sky at the bottom of the
 // screen, in portrait, on a tall phone or in landscape.
 #include <string>
@@ -56,45 +56,56 @@ Rgb MeanOver(const FrameImage& image, const Camera& camera, float scale, float x
   return n ? Rgb{int(r / n), int(g / n), int(b / n)} : Rgb{};
 }
 
+// The courses of the build, without the boot scene.
+std::vector<BuildEntry> BuildCourses() {
+  std::vector<BuildEntry> courses;
+  for (const BuildEntry& entry : LoadBuildList(kAssets + "/build.json"))
+    if (entry.name.find("course") != std::string::npos) courses.push_back(entry);
+  return courses;
+}
+
 }  // namespace
 
 TEST_F(GroundLook, TheBallsPathIsMownAfterTheLaunchAndNotBefore) {
-  // A launch up the lane of course 2 at 1.7 s, nearly straight.
-  auto engine = Course(SceneFileEntry(kAssets + "/scenes/course2.json", kAssets), 1080, 1920,
-                       "0 move 540 700\n1.6 press 540 700\n1.65 move 542 700\n1.7 release 542 700\n");
-  ASSERT_EQ(engine->FindAll<GroundMask>().size(), 1u) << "course 2 has a lawn";
-  GroundMask* mask = engine->FindAll<GroundMask>().front();
-  auto pathAndBeside = [&] {
-    FrameImage image = Draw(*engine, 540, 960);
-    const Camera& camera = *Camera::Main(*engine);
-    // The strip the ball rolls over from z 1.5 to 3, and a strip as wide 3 m beside it.
-    return std::pair{MeanOver(image, camera, 0.5f, -0.4f, 0.4f, 1.5f, 3), MeanOver(image, camera, 0.5f, 2.6f, 3.4f, 1.5f, 3)};
-  };
-  for (int i = 0; i < 90; ++i) engine->Step(1.0f / 60);
-  EXPECT_EQ(mask->PaintedCells(), 0) << "nothing is mown before the launch";
-  auto [pathBefore, besideBefore] = pathAndBeside();
-  // Long grass is a pattern: strips of it differ a little, and far less than mown from long.
-  EXPECT_TRUE(pathBefore.Near(besideBefore, 12)) << "before: path " << pathBefore.r << " " << pathBefore.g << " " << pathBefore.b
-                                                << ", beside " << besideBefore.r << " " << besideBefore.g << " " << besideBefore.b;
+  const std::vector<BuildEntry> courses = BuildCourses();
+  EXPECT_EQ(courses.size(), 15u);
+  for (const BuildEntry& entry : courses) {
+    SCOPED_TRACE(entry.name);
+    game::EventsManager::ClearAllEvents();
+    game::Fence::ResetDecreaseWaitTime();
+    // A launch up the first lane at 1.7 s, nearly straight: every course starts its ball at the origin facing +Z.
+    auto engine = Course(entry, 1080, 1920, "0 move 540 700\n1.6 press 540 700\n1.65 move 542 700\n1.7 release 542 700\n");
+    ASSERT_EQ(engine->FindAll<GroundMask>().size(), 1u) << "the course has a lawn";
+    GroundMask* mask = engine->FindAll<GroundMask>().front();
+    auto pathAndBeside = [&] {
+      FrameImage image = Draw(*engine, 540, 960);
+      const Camera& camera = *Camera::Main(*engine);
+      // The strip the ball rolls over from z 1.5 to 3, and a strip as wide 3 m beside it.
+      return std::pair{MeanOver(image, camera, 0.5f, -0.4f, 0.4f, 1.5f, 3), MeanOver(image, camera, 0.5f, 2.6f, 3.4f, 1.5f, 3)};
+    };
+    for (int i = 0; i < 90; ++i) engine->Step(1.0f / 60);
+    EXPECT_EQ(mask->PaintedCells(), 0) << "nothing is mown before the launch";
+    auto [pathBefore, besideBefore] = pathAndBeside();
+    // Long grass is a pattern: strips of it differ a little, and far less than mown from long.
+    EXPECT_TRUE(pathBefore.Near(besideBefore, 12)) << "before: path " << pathBefore.r << " " << pathBefore.g << " " << pathBefore.b
+                                                  << ", beside " << besideBefore.r << " " << besideBefore.g << " " << besideBefore.b;
 
-  for (int i = 0; i < 30; ++i) engine->Step(1.0f / 60);
-  EXPECT_GT(mask->PaintedCells(), 100);
-  auto [pathAfter, besideAfter] = pathAndBeside();
-  EXPECT_GT(pathAfter.g, besideAfter.g + 30) << "the mown path is lighter: " << pathAfter.g << " against " << besideAfter.g;
-  EXPECT_TRUE(besideAfter.Near(besideBefore, 4)) << "and the grass beside it is as it was";
+    for (int i = 0; i < 30; ++i) engine->Step(1.0f / 60);
+    EXPECT_GT(mask->PaintedCells(), 100);
+    auto [pathAfter, besideAfter] = pathAndBeside();
+    EXPECT_GT(pathAfter.g, besideAfter.g + 30) << "the mown path is lighter: " << pathAfter.g << " against " << besideAfter.g;
+    EXPECT_TRUE(besideAfter.Near(besideBefore, 4)) << "and the grass beside it is as it was";
+  }
 }
 
 TEST_F(GroundLook, NoCourseShowsSkyInTheBottomFifthOfItsStartView) {
-  const std::vector<BuildEntry> build = LoadBuildList(kAssets + "/build.json");
   const Rgb magenta{255, 0, 255};
   struct Size {
     int width, height;
   } sizes[] = {{540, 960}, {540, 1200}, {960, 540}};
-  int courses = 0;
-  for (const BuildEntry& entry : build) {
+  const std::vector<BuildEntry> courses = BuildCourses();
+  for (const BuildEntry& entry : courses) {
     const std::string& file = entry.name;
-    if (file.find("course") == std::string::npos) continue;
-    ++courses;
     for (Size size : sizes) {
       game::EventsManager::ClearAllEvents();
       game::Fence::ResetDecreaseWaitTime();
@@ -108,5 +119,5 @@ TEST_F(GroundLook, NoCourseShowsSkyInTheBottomFifthOfItsStartView) {
       EXPECT_EQ(sky, 0) << file << " at " << size.width << "x" << size.height;
     }
   }
-  EXPECT_EQ(courses, 9);
+  EXPECT_EQ(courses.size(), 15u);
 }

@@ -8,16 +8,9 @@ mowball="$1"
 png_pixel="$2"
 here="$(cd "$(dirname "$0")" && pwd)"
 
-if [[ "${3:-}" != --inside-display ]]; then
-  work="$(mktemp -d)"
-  trap 'rm -rf "$work"' EXIT
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$mowball" "$png_pixel" --inside-display "$work"
-  exit $?
-fi
-
+source "$here/../support/checks.sh"
+[[ "${3:-}" == --inside-display ]] || in_display "$0" "$mowball" "$png_pixel"
 work="$4"
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 play() {  # play NAME [capped]: the first launches of course 1 in a 270x480 window
   local run=("$mowball" --window --size 270x480 --frames 300 --store "$work/$1.db" \
     --input "$here/../e2e/fixtures/two_launches.txt" --screenshot "$work/$1.png")
