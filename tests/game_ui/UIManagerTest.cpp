@@ -244,24 +244,22 @@ TEST_F(InterfaceTest, TheFirstEndOfALevelStaysAndALaterEndOfTheOtherKindIsNotSho
   Build();
   Frames(2);
   struct Case {
-    void (EventsManager::*first)();
-    void (EventsManager::*later)();
-    GameObject* stays;
-    GameObject* hidden;
+    bool winFirst;
     const char* what;
   };
-  for (const Case& c : {Case{&EventsManager::WinLevel, &EventsManager::GameOver, &*ui->WinLevelPanel, &*ui->GameOverPanel,
-                             "a failed launch after the win shows the game-over panel"},
-                        Case{&EventsManager::GameOver, &EventsManager::WinLevel, &*ui->GameOverPanel, &*ui->WinLevelPanel,
-                             "a stall after the game over shows the win panel"}}) {
+  for (const Case& c : {Case{true, "a failed launch after the win shows the game-over panel"},
+                        Case{false, "a stall after the game over shows the win panel"}}) {
+    GameObject& stays = c.winFirst ? *ui->WinLevelPanel : *ui->GameOverPanel;
+    GameObject& hidden = c.winFirst ? *ui->GameOverPanel : *ui->WinLevelPanel;
+    const auto end = [&](bool win) { win ? hub->WinLevel() : hub->GameOver(); };
     ui->WinLevelPanel->SetActive(false);
     ui->GameOverPanel->SetActive(false);
-    (hub->*c.first)();
+    end(c.winFirst);
     Frames(40);
-    (hub->*c.later)();
+    end(!c.winFirst);
     Frames(40);
-    EXPECT_TRUE(Active(*c.stays)) << c.what;
-    EXPECT_FALSE(Active(*c.hidden)) << c.what;
+    EXPECT_TRUE(Active(stays)) << c.what;
+    EXPECT_FALSE(Active(hidden)) << c.what;
   }
 }
 
