@@ -7,10 +7,8 @@ set -uo pipefail
 mowball="$1"
 here="$(cd "$(dirname "$0")" && pwd)"
 script="$here/../e2e/fixtures/two_launches.txt"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$here/../support/checks.sh"
+new_work
 
 play() {  # play STORE RECORDING TRACE [options...]: the two-launch script, recorded by the disk driver
   local store=$1 recording=$2 trace=$3; shift 3

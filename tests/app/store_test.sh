@@ -7,8 +7,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 work="$(mktemp -d)"
 holder=""
 trap '[[ -n "$holder" ]] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$here/../support/checks.sh"
 money() { sed -n 's/^  progress (.*): money \([0-9.]*\),.*/\1/p' "$1"; }
 
 # A first run writes its progress; a second run may not let the file grow past 12 KiB (the system
