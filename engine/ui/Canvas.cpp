@@ -101,6 +101,7 @@ void Canvas::UpdateLayout() {
     CollectLaidOut(GetTransform(), _laidOut);
     _laidOutAt = structure;
   }
+  if (_laidOut.empty()) return;  // a label's canvas: a text on an object without a rectangle
   // Every input of the layout is the tree, the rectangles (set through their setters) and the root's
   // own rectangle, which for a canvas on the screen is the screen in canvas units.
   if (!_interface) _interface = GetEngine().GetSystem<InterfaceSystem>();
