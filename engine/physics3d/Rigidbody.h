@@ -78,6 +78,9 @@ class Rigidbody : public Component {
   /// Adds a torque in world axes (Force, Acceleration: over the next step; Impulse, VelocityChange: now).
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   bool IsSleeping() const;
+  /// Fires `ticket` (a resting component's) when this body wakes, whatever wakes it, or leaves its
+  /// world. Returns false, keeping nothing, when the body is not asleep.
+  bool WakeOnWake(const RestTicket& ticket);
   void WakeUp();
   /// Puts the body to sleep until something touches or moves it.
   void Sleep();
@@ -107,6 +110,11 @@ class Rigidbody : public Component {
   /// Teleports the live body to the transform's pose.
   void PullPoseFromTransform();
   void RecordPoseVersion();
+  /// Wakes the live body; if it slept, the tickets waiting for that fire.
+  void Activate();
+  void FireSleepers();
+  /// The layers of its colliders, a bit each.
+  int LayerBits() const;
   /// Whether giving the live body these velocities leaves its rest clock running (see SetVelocity).
   bool KeepsResting(const btVector3& linear, const btVector3& angular) const;
 
@@ -128,6 +136,9 @@ class Rigidbody : public Component {
   Vec3 _angularVelocity{0};
   Vec3 _preStepVelocity{0};
   bool _leaving = false;
+  int _awakeSlot = -1;  // place in its world's list of awake bodies, -1 while it sleeps
+  std::uint64_t _awakeStep = 0;  // the last step after which it was seen awake
+  std::vector<RestTicket> _sleepers;  // fired when it wakes
 };
 
 }  // namespace engine
