@@ -110,6 +110,18 @@ TEST_F(CourseTest, BillboardsTakeTheMainCamerasRotation) {
   holder.GetTransform().SetRotation(EulerZXY(Vec3(40, 0, 10)));
   Frames(1);
   expectFacing("its parent turned");
+  Frames(1);  // nothing moved: the label has nothing to do until the camera changes
+  GameObject& other = engine->CreateObject("Other Camera");
+  other.GetTransform().SetRotation(EulerZXY(Vec3(-20, 70, 0)));
+  other.AddComponent<Camera>();
+  other.SetTag("MainCamera");
+  cameraObject.SetActive(false);
+  Frames(1);
+  EXPECT_LT(glm::length(label.GetTransform().Forward() - other.GetTransform().Forward()), 1e-4f) << "another main camera";
+  engine->DestroyImmediate(other);
+  cameraObject.SetActive(true);
+  Frames(1);
+  expectFacing("the first camera back");
   label.GetTransform().SetParent(nullptr);
   // Without a main camera the label is left as it is.
   engine->DestroyImmediate(cameraObject);

@@ -25,6 +25,7 @@ class BallWork : public Behaviour {
  public:
   int visits = 0;
   long lastFrame = -1;
+  bool watchPose = false;  // besides the body
   void OnAfterAllUpdates() override {
     ++visits;
     lastFrame = GetEngine().GetTime().FrameCount();
@@ -32,7 +33,7 @@ class BallWork : public Behaviour {
     if (!body->IsSleeping()) return;
     const RestTicket ticket = Rest();
     body->WakeOnWake(ticket);
-    GetTransform().WakeOnPoseChange(ticket);
+    if (watchPose) GetTransform().WakeOnPoseChange(ticket);
   }
 };
 
@@ -87,6 +88,7 @@ struct WakeCase {
   const char* name;
   std::function<void(Engine&, Rigidbody&)> wake;
   bool atOnce = true;  // the body is awake right after the call
+  bool watchPose = false;
 };
 
 }  // namespace
@@ -105,7 +107,7 @@ TEST_F(RestingBodiesTest, ASleepingBallsWorkIsNotVisitedAndRunsInEveryFrameItsBo
       {"impulse", [](Engine&, Rigidbody& ball) { ball.AddForce(Vec3(3, 0, 0), ForceMode::Impulse); }},
       {"body moved", [](Engine&, Rigidbody& ball) { ball.SetPosition(ball.Position() + Vec3(0, 2, 0)); }},
       {"transform written",
-       [](Engine&, Rigidbody& ball) { ball.GetTransform().SetPosition(ball.Position() + Vec3(0, 2, 0)); }},
+       [](Engine&, Rigidbody& ball) { ball.GetTransform().SetPosition(ball.Position() + Vec3(0, 2, 0)); }, true, true},
       {"woken", [](Engine&, Rigidbody& ball) { ball.WakeUp(); }},
       {"gravity changed", [](Engine& e, Rigidbody&) { GetPhysics3D(e).SetGravity(Vec3(0, -9.81f, 0.5f)); }},
   };
@@ -115,6 +117,7 @@ TEST_F(RestingBodiesTest, ASleepingBallsWorkIsNotVisitedAndRunsInEveryFrameItsBo
     Box("ground", Vec3(0, -0.5f, 0), Vec3(100, 1, 100));
     Rigidbody& ball = Ball("ball", Vec3(0, 0.5f, 0));
     BallWork& work = ball.GetGameObject().AddComponent<BallWork>();
+    work.watchPose = c.watchPose;
     Watch& watch = engine->CreateObject("watch").AddComponent<Watch>();
     watch.body = &ball;
     watch.work = &work;
