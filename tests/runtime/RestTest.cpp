@@ -126,8 +126,8 @@ TEST_F(RestTest, APoseWatchWakesOnWritesThatMoveTheWatchedTransformOnly) {
   const std::vector<PoseCase> cases{
       {"its own write", [](Transform&, Transform& w, Transform&, Transform&) { w.SetLocalPosition(Vec3(1, 0, 0)); }, true},
       {"its root's write", [](Transform& r, Transform&, Transform&, Transform&) { r.SetRotation(AngleAxis(30, Vec3(0, 1, 0))); }, true},
-      {"a new parent", [](Transform&, Transform& w, Transform&, Transform& s) { w.SetParent(&s); }, true},
-      {"taken off its parent", [](Transform&, Transform& w, Transform&, Transform&) { w.SetParent(nullptr); }, true},
+      {"a new parent", [](Transform&, Transform& w, Transform&, Transform& s) { w.SetParent(&s, false); }, true},
+      {"taken off its parent", [](Transform&, Transform& w, Transform&, Transform&) { w.SetParent(nullptr, false); }, true},
       {"a child's write", [](Transform&, Transform&, Transform& c, Transform&) { c.SetLocalPosition(Vec3(0, 2, 0)); }, false},
       {"a sibling's write", [](Transform&, Transform&, Transform&, Transform& s) { s.SetLocalPosition(Vec3(0, 3, 0)); }, false},
       {"a write of the same pose", [](Transform&, Transform& w, Transform&, Transform&) { w.SetLocalPosition(w.LocalPosition()); }, false},
@@ -135,11 +135,13 @@ TEST_F(RestTest, APoseWatchWakesOnWritesThatMoveTheWatchedTransformOnly) {
   for (const PoseCase& c : cases) {
     SCOPED_TRACE(c.name);
     GameObject& root = engine.CreateObject("root");
+    root.GetTransform().SetPosition(Vec3(1, 2, 3));  // so that a new parent moves what keeps its local pose
     Rester& watcher = Make("w", &root);
     GameObject& child = engine.CreateObject("child");
     child.GetTransform().SetParent(&watcher.GetTransform());
     GameObject& side = engine.CreateObject("side");
     side.GetTransform().SetParent(&root.GetTransform());
+    side.GetTransform().SetLocalPosition(Vec3(0, 0, 5));
     engine.Step(0.02f);
     watcher.restAfter = true;
     Frame();
