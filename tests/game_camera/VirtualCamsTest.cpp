@@ -110,7 +110,20 @@ TEST_F(CourseTest, BillboardsTakeTheMainCamerasRotation) {
   holder.GetTransform().SetRotation(EulerZXY(Vec3(40, 0, 10)));
   Frames(1);
   expectFacing("its parent turned");
-  Frames(1);  // nothing moved: the label has nothing to do until the camera changes
+  // Once a frame passes with nothing moved, the label waits for a change: each still turns it at once.
+  Frames(1);
+  label.GetTransform().SetRotation(EulerZXY(Vec3(0, -90, 0)));
+  Frames(1);
+  expectFacing("the waiting label turned by hand");
+  Frames(1);
+  holder.GetTransform().SetRotation(EulerZXY(Vec3(-30, 0, 20)));
+  Frames(1);
+  expectFacing("the waiting label's parent turned");
+  Frames(1);
+  cameraObject.GetTransform().SetRotation(EulerZXY(Vec3(5, 15, 0)));
+  Frames(1);
+  expectFacing("the camera turned");
+  Frames(1);
   GameObject& other = engine->CreateObject("Other Camera");
   other.GetTransform().SetRotation(EulerZXY(Vec3(-20, 70, 0)));
   other.AddComponent<Camera>();
