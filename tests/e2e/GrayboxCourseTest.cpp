@@ -373,7 +373,8 @@ TEST_F(GrayboxCourse, BallsLeaveAFencesBurstFasterThanTheyCame) {
   GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
   engine->AddSystem(std::make_unique<game::EventTrace>(trace));
   gametest::ScriptInput(*engine, ScriptedInput::LoadFile(Input("straight_launch.txt")));
-  engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course3.json")});
+  // Course 9's first fence stands in the template's planks, behind a cloner ball straight ahead.
+  engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course9.json")});
   std::map<const GameObject*, float> before;  // each ball's speed in the frame before the burst
   for (int frame = 0; frame < 400 && trace.str().find("OnFenceBreak") == std::string::npos; ++frame) {
     before.clear();
