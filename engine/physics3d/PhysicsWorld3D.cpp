@@ -139,6 +139,16 @@ void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
   ContentsChanged(body.LayerBits());
   _bodies.Remove(body);
   DropAwake(body);
+  if (body._moved) {
+    std::erase(_moved, &body);
+    body._moved = false;
+  }
+}
+
+void PhysicsWorld3D::NoteMoved(Rigidbody& body) {
+  if (body._moved || !_bodies.Contains(body)) return;
+  body._moved = true;
+  _moved.push_back(&body);
 }
 
 void PhysicsWorld3D::NoteAwake(Rigidbody& body) {
@@ -233,15 +243,22 @@ Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childInde
 }
 
 bool PhysicsWorld3D::SyncFromTransforms() {
-  // Up to the first body whose transform was written the list stays as it is; from there on a
-  // rebuild may reorder it, so the rest is walked from a copy.
-  std::size_t i = 0;
-  while (i < _bodies.size() && _bodies[i]->GetTransform().PoseVersion() == _bodies[i]->_poseVersion) ++i;
-  if (i < _bodies.size()) {
-    const std::vector<Rigidbody*> rest(_bodies.begin() + std::ptrdiff_t(i), _bodies.end());
-    for (Rigidbody* b : rest)
-      if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
+  // Only awake bodies and sleeping ones whose transform was written can have a new pose. They take it
+  // in the order of the body list as it was before the first (a rebuild may reorder the list).
+  std::vector<Rigidbody*> written;
+  const auto look = [&](Rigidbody* b) {
+    if (b->GetTransform().PoseVersion() != b->_poseVersion) written.push_back(b);
+  };
+  for (Rigidbody* b : _awake) look(b);
+  for (Rigidbody* b : _moved) {
+    b->_moved = false;
+    if (b->_awakeSlot < 0) look(b);
   }
+  _moved.clear();
+  if (written.size() > 1)
+    std::sort(written.begin(), written.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->_worldIndex < b->_worldIndex; });
+  for (Rigidbody* b : written)
+    if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
   // A sleeping body keeps the velocity it was left with when it fell asleep (none): only awake ones
   // can have another.
   bool awake = false;
@@ -274,6 +291,7 @@ void PhysicsWorld3D::UpdateAwake(std::vector<Rigidbody*>& woken) {
     } else if (b->_awakeStep != check) {
       b->_awakeSlot = -1;
       if (b->_body) b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());  // none: Bullet stopped it
+      b->RestUntilMoved();
     }
   }
   _awake = std::move(now);

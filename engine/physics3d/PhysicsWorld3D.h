@@ -106,6 +106,8 @@ class PhysicsWorld3D {
   void WakeOnColliderChange(LayerMask layers, const RestTicket& ticket);
   /// `body` is awake (its Activate): it joins the bodies the next step syncs and writes back.
   void NoteAwake(Rigidbody& body);
+  /// `body` sleeps and its transform was written: the next step syncs it.
+  void NoteMoved(Rigidbody& body);
 
   /// The collider a collision object (and compound child index) stands for.
   static Collider* Resolve(const btCollisionObject* object, int childIndex);
@@ -138,6 +140,7 @@ class PhysicsWorld3D {
   // The bodies awake after the last step or woken since, kinematic ones included (Rigidbody::_awakeSlot).
   std::vector<Rigidbody*> _awake;
   std::uint64_t _awakeChecks = 0;
+  std::vector<Rigidbody*> _moved;  // sleeping bodies whose transform was written (Rigidbody::_moved)
   struct ColliderWatch {
     int layers;
     RestTicket ticket;

@@ -373,6 +373,14 @@ bool Rigidbody::WakeOnWake(const RestTicket& ticket) {
   return true;
 }
 
+void Rigidbody::RestUntilMoved() {
+  GetTransform().WakeOnPoseChange(Rest());
+}
+
+void Rigidbody::OnRestEnded() {
+  if (_world && _body && _awakeSlot < 0) _world->NoteMoved(*this);
+}
+
 void Rigidbody::FireSleepers() {
   if (_sleepers.empty()) return;
   const std::vector<RestTicket> due = std::move(_sleepers);

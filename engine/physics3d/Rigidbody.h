@@ -90,6 +90,11 @@ class Rigidbody : public Component {
   void OnEnable() override;
   void OnDisable() override;
 
+ protected:
+  /// Its transform was written while it slept: the next step takes the new pose.
+  void OnRestEnded() override;
+ public:
+
   static void Register(ComponentRegistry& registry);
 
  private:
@@ -113,6 +118,8 @@ class Rigidbody : public Component {
   /// Wakes the live body; if it slept, the tickets waiting for that fire.
   void Activate();
   void FireSleepers();
+  /// Asleep, it waits for a write of its transform (OnRestEnded) rather than being looked at each step.
+  void RestUntilMoved();
   /// The layers of its colliders, a bit each.
   int LayerBits() const;
   /// Whether giving the live body these velocities leaves its rest clock running (see SetVelocity).
@@ -137,6 +144,7 @@ class Rigidbody : public Component {
   Vec3 _preStepVelocity{0};
   bool _leaving = false;
   int _awakeSlot = -1;  // place in its world's list of awake bodies, -1 while it sleeps
+  bool _moved = false;  // in its world's list of sleeping bodies whose transform was written
   std::uint64_t _awakeStep = 0;  // the last step after which it was seen awake
   std::vector<RestTicket> _sleepers;  // fired when it wakes
 };

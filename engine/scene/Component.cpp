@@ -28,6 +28,7 @@ void Component::WakeFromRest() {
   if (!_resting) return;
   _resting = false;
   _gameObject->_model->OnRestChanged(*this);
+  OnRestEnded();
 }
 
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }

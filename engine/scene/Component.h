@@ -142,6 +142,8 @@ class Component : public Object {
   bool _resting = false;
   std::uint32_t _restCount = 0;  // rests begun so far: a ticket of an earlier one no longer wakes it
   void MarkIdle(LivePhase phase);
+  /// After a rest ended, for a class that keeps lists of its own.
+  virtual void OnRestEnded() {}
   friend struct RestTicket;
 };
 

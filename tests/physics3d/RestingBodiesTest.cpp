@@ -10,6 +10,7 @@
 #include "engine/EngineModules.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/Physics3D.h"
+#include "engine/physics3d/PhysicsWorld3D.h"
 #include "engine/physics3d/Rigidbody.h"
 #include "engine/physics3d/SphereCollider.h"
 #include "engine/runtime/Engine.h"
@@ -176,4 +177,35 @@ TEST_F(RestingBodiesTest, AColliderWatchWakesOnChangesOnItsLayersOnly) {
     engine->RunFrames(2, kStep);
     EXPECT_EQ(work.visits > visits, c.wakes);
   }
+}
+
+// Only awake bodies and sleeping ones whose transform was written are synced before a step, yet they
+// take their poses in the order of the body list, as when every body was looked at: the order of the
+// re-added bodies steers the solver, so a run repeats step for step.
+TEST_F(RestingBodiesTest, WrittenTransformsAreTakenInTheOrderOfTheBodyList) {
+  Box("ground", Vec3(0, -0.5f, 0), Vec3(100, 1, 100));
+  Rigidbody& d = Ball("d", Vec3(0, 0.5f, 0));
+  std::vector<Rigidbody*> flying;
+  for (const char* name : {"a", "b", "c"}) {
+    Rigidbody& r = Ball(name, Vec3(float(flying.size()) * 3, 10, 20));
+    r.SetUseGravity(false);
+    r.SetVelocity(Vec3(0, 0, 1));  // awake for good
+    flying.push_back(&r);
+  }
+  RunUntilAsleep(d);
+  const auto order = [&] {
+    std::string names;
+    const auto& list = GetPhysics3D(*engine).WorldFor(&engine->GetScenes().ActiveScene()).World().getNonStaticRigidBodies();
+    for (int i = 0; i < list.size(); ++i) names += static_cast<Rigidbody*>(list[i]->getUserPointer())->GetGameObject().Name();
+    return names;
+  };
+  const auto nudge = [](Rigidbody& r) { r.GetTransform().SetPosition(r.GetTransform().Position() + Vec3(0.1f, 0, 0)); };
+  ASSERT_EQ(order(), "dabc");
+  nudge(*flying[0]);
+  engine->RunFrames(1, kStep);
+  // A teleport takes the body out (the last one fills its place) and adds it at the end.
+  ASSERT_EQ(order(), "dcba");
+  for (Rigidbody* r : {flying[2], flying[1], flying[0], &d}) nudge(*r);
+  engine->RunFrames(1, kStep);
+  EXPECT_EQ(order(), "dbac") << "d, a, b, c taken out and added again in turn";
 }
