@@ -275,8 +275,8 @@ bool PhysicsWorld3D::SyncFromTransforms() {
 
 void PhysicsWorld3D::UpdateAwake(std::vector<Rigidbody*>& woken) {
   const std::uint64_t check = ++_awakeChecks;
-  std::vector<Rigidbody*> now;
-  now.reserve(_awake.size());
+  std::vector<Rigidbody*>& now = _awakeNext;
+  now.clear();
   for (btRigidBody* rb : _world->ActiveAfterStep()) {
     if (user_index::Kind(*rb) != user_index::kBodyTag) continue;
     auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
@@ -294,7 +294,7 @@ void PhysicsWorld3D::UpdateAwake(std::vector<Rigidbody*>& woken) {
       b->RestUntilMoved();
     }
   }
-  _awake = std::move(now);
+  _awake.swap(now);
   for (std::size_t i = 0; i < _awake.size(); ++i) _awake[i]->_awakeSlot = int(i);
 }
 

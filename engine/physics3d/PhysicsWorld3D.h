@@ -140,6 +140,7 @@ class PhysicsWorld3D {
   // The bodies awake after the last step or woken since, kinematic ones included (Rigidbody::_awakeSlot).
   std::vector<Rigidbody*> _awake;
   std::uint64_t _awakeChecks = 0;
+  std::vector<Rigidbody*> _awakeNext;  // UpdateAwake's scratch, kept for its capacity
   std::vector<Rigidbody*> _moved;  // sleeping bodies whose transform was written (Rigidbody::_moved)
   struct ColliderWatch {
     int layers;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "physics3d/BallsOnGround.h"
 #include "engine/EngineModules.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -19,7 +20,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+using physicstest::kStep;
 
 // What a ball does after all updates, resting while its body sleeps.
 class BallWork : public Behaviour {
@@ -62,28 +63,7 @@ class Actor : public Behaviour {
   }
 };
 
-class RestingBodiesTest : public ::testing::Test {
- public:
-  GameObject& Box(const std::string& name, Vec3 at, Vec3 size, int layer = 0) {
-    GameObject& g = engine->CreateObject(name);
-    g.SetLayer(layer);
-    g.GetTransform().SetPosition(at);
-    g.AddComponent<BoxCollider>().SetSize(size);
-    return g;
-  }
-  Rigidbody& Ball(const std::string& name, Vec3 at, int layer = 0) {
-    GameObject& b = engine->CreateObject(name);
-    b.SetLayer(layer);
-    b.GetTransform().SetPosition(at);
-    b.AddComponent<SphereCollider>();
-    return b.AddComponent<Rigidbody>();
-  }
-  void RunUntilAsleep(Rigidbody& rb) {
-    for (int i = 0; i < 600 && !rb.IsSleeping(); ++i) engine->RunFrames(1, kStep);
-    ASSERT_TRUE(rb.IsSleeping());
-  }
-  std::unique_ptr<Engine> engine = CreateEngine();
-};
+using RestingBodiesTest = physicstest::BallsOnGround;
 
 struct WakeCase {
   const char* name;
