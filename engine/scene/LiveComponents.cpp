@@ -51,7 +51,7 @@ void LiveComponents::Merge() {
     } else {
       const Newcomer& n = _newcomers[fresh[added++].place];
       merged.push_back(n.component);
-      mergedKeys.push_back({n.sequence, n.order, 0, n.component->_resting});  // no pass ran for it: no idle phase yet
+      mergedKeys.push_back({n.sequence, n.order, 0, n.resting});  // no pass ran for it: no idle phase yet
     }
   }
   _newcomers.clear();
@@ -83,7 +83,12 @@ void LiveComponents::OnIdleFound(Component& c, LivePhase phase) {
 }
 
 void LiveComponents::OnRestChanged(Component& c) {
-  if (c._slot < 0) return;  // a newcomer's key takes the state when it joins
+  if (c._slot == kWaiting) {
+    for (Newcomer& n : _newcomers)
+      if (n.component == &c) n.resting = c._resting;
+    return;
+  }
+  if (c._slot < 0) return;
   Key& key = _keys[std::size_t(c._slot)];
   if (key.resting == c._resting) return;
   key.resting = c._resting;

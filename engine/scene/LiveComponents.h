@@ -45,6 +45,7 @@ class LiveComponents {
     Component* component;
     std::uint64_t sequence;
     int order;
+    bool resting = false;
   };
   std::vector<Newcomer> _newcomers;
   // Per phase: places in _live; stale after _live changes or an idle callback was found.
