@@ -111,6 +111,17 @@ TEST_F(RestTest, AStaleTicketDoesNothingAndADisableEndsTheRest) {
   engine.DestroyImmediate(a.GetGameObject());
   gone.Fire();
   EXPECT_EQ(Frame(), (Log{"b.fixed", "b.frame", "b.after"}));
+
+  // Woken ahead of the pass, then destroyed before the pass reaches it: it is not run.
+  Rester& c = Make("c");
+  engine.Step(0.02f);
+  c.restAfter = true;
+  Frame();
+  b.duringAfter = [&] {
+    c.ticket.Fire();
+    engine.DestroyImmediate(c.GetGameObject());
+  };
+  EXPECT_EQ(Frame(), (Log{"b.fixed", "b.frame", "b.after"}));
 }
 
 namespace {
