@@ -22,8 +22,9 @@
 namespace mowball {
 namespace {
 
-// The aims tried before a launch: turns of the aim in degrees from where it points now. The wide ones
-// take a corner: a ball handed the aim where the lane turns points along the lane it came up.
+// The aims tried before a launch: turns of the aim in degrees from where it points now, the way the view
+// looks (the touch pad turns a handed aim so). The wide ones reach a cloner ball beside the ball, or a
+// wall to bank off.
 constexpr float kCandidateTurns[] = {-90, -80, -70, -60, -52, -45, -38, -32, -28, -24, -20, -16, -13, -10, -7, -5, -2, 0,
                                      2,   5,   7,   10,  13,  16,  20,  24,  28,  32,  38,  45,  52,  60, 70, 80, 90};
 constexpr float kRandomTurnLimit = 90;

@@ -118,9 +118,9 @@ int RunMap(const Options& options, std::ostream& out, std::ostream& err) {
     const Vec3 screen = camera.WorldToScreenPoint(p.position);
     GameObject& label = engine->CreateObject(p.label, labels.GetTransform());
     auto& rect = label.AddComponent<RectTransform>();
-    rect.anchorMin = rect.anchorMax = {0, 0};
-    rect.sizeDelta = {320, kLabelSize + 6};
-    rect.anchoredPosition = {screen.x, screen.y + kLabelLift};
+    rect.SetAnchors({0, 0});
+    rect.SetSizeDelta({320, kLabelSize + 6});
+    rect.SetAnchoredPosition({screen.x, screen.y + kLabelLift});
     auto& text = label.AddComponent<Text>();
     text.text = p.label;
     text.fontSize = kLabelSize;

@@ -11,6 +11,11 @@
 // and reads see it. The next set writes every held value with it in one transaction, and closing the
 // store tries once more; until then each held value is either wholly in the file or not at all.
 //
+// Read cache: while the store holds the file's exclusive lock no one else can change the file, so
+// what a key holds is remembered from its first read or its last set, and the same key read again
+// (every ball's label, every frame's money text) costs no statement. A store opened on a file it may
+// only read holds no lock: another game may write the file meanwhile, so every read asks the file.
+//
 // Type rule: a key holds the type of its last set. Reading it as the other type gives the caller's
 // default; setting it with the other type replaces the value and the type.
 //
@@ -164,14 +169,13 @@ class SqliteStore final : public KeyValueStore {
 
   int GetInt(std::string_view key, int defaultValue) override {
     if (const StoredValue* held = Held(key)) return held->isFloat ? defaultValue : held->intValue;
-    int result = defaultValue;
-    Read(key, kIntKind, [&](sqlite3_stmt* s) { result = sqlite3_column_int(s, 1); });
-    return result;
+    const std::optional<StoredValue> stored = Stored(key);
+    return stored && !stored->isFloat ? stored->intValue : defaultValue;
   }
   float GetFloat(std::string_view key, float defaultValue) override {
     if (const StoredValue* held = Held(key)) return held->isFloat ? held->floatValue : defaultValue;
-    float result = defaultValue;
-    Read(key, kFloatKind, [&](sqlite3_stmt* s) { result = static_cast<float>(sqlite3_column_double(s, 1)); });
+    const std::optional<StoredValue> stored = Stored(key);
+    const float result = stored && stored->isFloat ? stored->floatValue : defaultValue;
     if (std::isfinite(result)) return result;
     if (_reportedDamage.emplace(key).second)
       Log::Warning("progress store '" + _path + "': key '" + std::string(key) + "' holds " + Shown(result) +
@@ -216,7 +220,8 @@ class SqliteStore final : public KeyValueStore {
   void Prepare() {
     sqlite3_extended_result_codes(_db, 1);
     sqlite3_busy_timeout(_db, 2000);
-    if (!sqlite3_db_readonly(_db, "main")) Exec("PRAGMA locking_mode=EXCLUSIVE");  // held from the first read on
+    _cacheReads = !sqlite3_db_readonly(_db, "main");
+    if (_cacheReads) Exec("PRAGMA locking_mode=EXCLUSIVE");  // held from the first read on
     CheckIntegrity();  // the first read: a file that is not a database fails here
     int tables = 0;
     bool hasProgress = false;
@@ -263,18 +268,28 @@ class SqliteStore final : public KeyValueStore {
     if (first != "ok") throw NotAStore("integrity check: " + first);
   }
 
-  template <class F>
-  void Read(std::string_view key, const char* kind, F&& take) {
+  // What the file holds for `key` (nothing for a missing key), from the read cache when it serves.
+  std::optional<StoredValue> Stored(std::string_view key) {
+    if (!_cacheReads) return Read(key);
+    auto it = _cache.find(key);
+    if (it == _cache.end()) it = _cache.emplace(std::string(key), Read(key)).first;
+    return it->second;
+  }
+
+  std::optional<StoredValue> Read(std::string_view key) {
     sqlite3_stmt* s = _get.Get();
     ResetOnExit reset{s};
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_STATIC);
     int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) {
       auto storedKind = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-      if (storedKind && std::string_view(storedKind) == kind) take(s);
-      return;
+      const std::string_view kind = storedKind ? storedKind : "";
+      if (kind == kFloatKind) return StoredValue{true, 0, static_cast<float>(sqlite3_column_double(s, 1))};
+      if (kind == kIntKind) return StoredValue{false, sqlite3_column_int(s, 1), 0};
+      return std::nullopt;
     }
     if (rc != SQLITE_DONE) Fail("read", key, rc);
+    return std::nullopt;
   }
 
   const StoredValue* Held(std::string_view key) const {
@@ -286,6 +301,8 @@ class SqliteStore final : public KeyValueStore {
   void Put(std::string_view key, const StoredValue& value) {
     const bool holding = !_held.empty();
     _held.insert_or_assign(std::string(key), value);
+    // Held or written, it is what reads of the key see from now on.
+    if (_cacheReads) _cache.insert_or_assign(std::string(key), value);
     const int rc = WriteHeld();
     if (rc == SQLITE_OK || holding || std::exchange(_reportedUnsaved, true)) return;
     Log::Warning("progress store '" + _path + "': cannot write key '" + std::string(key) + "': " + _unsavedReason +
@@ -334,6 +351,8 @@ class SqliteStore final : public KeyValueStore {
   std::string _path;
   std::set<std::string, std::less<>> _reportedDamage;  // keys whose non-finite value was reported
   std::map<std::string, StoredValue, std::less<>> _held;  // set, not yet in the file
+  std::map<std::string, std::optional<StoredValue>, std::less<>> _cache;  // the read cache; nothing: a missing key
+  bool _cacheReads = false;                               // while the store holds the file's lock
   std::string _unsavedReason;                             // SQLite's message at the last failed write
   bool _reportedUnsaved = false;
   bool _reportedSyncFailure = false;

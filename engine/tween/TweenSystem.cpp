@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -88,26 +89,43 @@ struct TweenSystem::Tween {
 TweenSystem::TweenSystem(Engine& engine) : _engine(engine) {}
 TweenSystem::~TweenSystem() = default;
 
+void TweenSystem::GiveBack::operator()(Tween* tween) const {
+  tween->~Tween();
+  slabs->Give(tween, sizeof(Tween));
+}
+
+template <class... Args>
+TweenSystem::TweenPtr TweenSystem::Make(Args&&... args) {
+  static_assert(alignof(Tween) <= BlockSlabs::kAlignment && sizeof(Tween) >= sizeof(void*));
+  void* block = _slabs->Take(sizeof(Tween));
+  try {
+    return TweenPtr(new (block) Tween(std::forward<Args>(args)...), GiveBack{_slabs.get()});
+  } catch (...) {
+    _slabs->Give(block, sizeof(Tween));
+    throw;
+  }
+}
+
 TweenHandle TweenSystem::Scale(GameObject& target, Vec3 to, float seconds) {
-  auto t = std::make_unique<Tween>(Kind::Scale, target, seconds);
+  auto t = Make(Kind::Scale, target, seconds);
   t->toVec = to;
   return Add(std::move(t));
 }
 
 TweenHandle TweenSystem::Move(GameObject& target, Vec3 to, float seconds) {
-  auto t = std::make_unique<Tween>(Kind::Move, target, seconds);
+  auto t = Make(Kind::Move, target, seconds);
   t->toVec = to;
   return Add(std::move(t));
 }
 
 TweenHandle TweenSystem::MoveLocal(GameObject& target, Vec3 to, float seconds) {
-  auto t = std::make_unique<Tween>(Kind::MoveLocal, target, seconds);
+  auto t = Make(Kind::MoveLocal, target, seconds);
   t->toVec = to;
   return Add(std::move(t));
 }
 
 TweenHandle TweenSystem::RotateAround(GameObject& target, Vec3 worldAxis, float degrees, float seconds) {
-  auto t = std::make_unique<Tween>(Kind::RotateAround, target, seconds);
+  auto t = Make(Kind::RotateAround, target, seconds);
   Vec3 axis = Normalized(worldAxis);
   if (axis == Vec3(0) || !std::isfinite(degrees))
     throw std::invalid_argument("rotate-around tween on '" + target.Name() + "': needs a non-zero axis and finite degrees");
@@ -117,13 +135,13 @@ TweenHandle TweenSystem::RotateAround(GameObject& target, Vec3 worldAxis, float 
 }
 
 TweenHandle TweenSystem::Value(GameObject& owner, float from, float to, float seconds) {
-  auto t = std::make_unique<Tween>(Kind::Value, owner, seconds);
+  auto t = Make(Kind::Value, owner, seconds);
   t->fromValue = from;
   t->toValue = to;
   return Add(std::move(t));
 }
 
-TweenHandle TweenSystem::Add(std::unique_ptr<Tween> tween) {
+TweenHandle TweenSystem::Add(TweenPtr tween) {
   Tween& t = *tween;
   t.id = _nextId++;
   t.startedInFrame = _engine.GetTime().FrameCount();

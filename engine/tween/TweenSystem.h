@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/BlockSlabs.h"
 #include "engine/core/Math.h"
 #include "engine/runtime/EngineSystem.h"
 #include "engine/tween/Ease.h"
@@ -60,7 +61,15 @@ class TweenSystem final : public EngineSystem {
  private:
   friend class TweenHandle;
   struct Tween;
-  TweenHandle Add(std::unique_ptr<Tween> tween);
+  // Tweens come and go by the thousand (every new ball's label starts three): they live in slabs.
+  struct GiveBack {
+    BlockSlabs* slabs;
+    void operator()(Tween* tween) const;
+  };
+  using TweenPtr = std::unique_ptr<Tween, GiveBack>;
+  template <class... Args>
+  TweenPtr Make(Args&&... args);
+  TweenHandle Add(TweenPtr tween);
   Tween* Find(int id) const;
   void Begin(Tween& t);
   void Advance(Tween& t, double dt);
@@ -69,7 +78,8 @@ class TweenSystem final : public EngineSystem {
   void Compact();
 
   Engine& _engine;
-  std::vector<std::unique_ptr<Tween>> _tweens;  // by id; ended ones until the next compaction
+  BlockSlabs::Owned _slabs = BlockSlabs::CreateOwned();  // before the tweens, which go back to it
+  std::vector<TweenPtr> _tweens;                // by id; ended ones until the next compaction
   std::vector<int> _ids;                        // the id of each entry of _tweens
   int _nextId = 1;
   bool _advancing = false;

@@ -5,6 +5,7 @@
 #include "engine/render/Camera.h"
 #include "engine/runtime/Engine.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/InterfaceSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
@@ -100,7 +101,18 @@ void Canvas::UpdateLayout() {
     CollectLaidOut(GetTransform(), _laidOut);
     _laidOutAt = structure;
   }
+  if (_laidOut.empty()) return;  // a label's canvas: a text on an object without a rectangle
+  // Every input of the layout is the tree, the rectangles (set through their setters) and the root's
+  // own rectangle, which for a canvas on the screen is the screen in canvas units.
+  if (!_interface) _interface = GetEngine().GetSystem<InterfaceSystem>();
+  LaidOutWith now{structure, _interface ? _interface->RectanglesSet() : 0, renderMode, {}};
+  if (renderMode != RenderMode::WorldSpace)
+    if (const RectTransform* own = GetGameObject().GetComponent<RectTransform>()) now.screenRect = own->GetRect();
+  if (_interface && now.structure == _laidOutWith.structure && now.rectanglesSet == _laidOutWith.rectanglesSet &&
+      now.renderMode == _laidOutWith.renderMode && now.screenRect == _laidOutWith.screenRect)
+    return;
   for (RectTransform* rt : _laidOut) rt->ApplyLayout();
+  _laidOutWith = now;
 }
 
 void Canvas::OnAfterAllUpdates() { UpdateLayout(); }

@@ -10,10 +10,12 @@
 #include "engine/core/EnumValues.h"
 #include "engine/core/Math.h"
 #include "engine/scene/Component.h"
+#include "engine/ui/Rect.h"
 
 namespace engine {
 
 class Camera;
+class InterfaceSystem;
 class RectTransform;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
@@ -49,7 +51,8 @@ class Canvas final : public Behaviour {
   std::optional<Vec2> WorldToScreen(Vec3 worldPoint) const;
 
   /// For a root canvas: places it on the screen (overlay: world = pixels; camera space: in front of the
-  /// camera, scaled so a canvas unit covers ScaleFactor() pixels) and lays out every element below it.
+  /// camera, scaled so a canvas unit covers ScaleFactor() pixels) and lays out every element below it,
+  /// unless its tree, every rectangle and its own rectangle on the screen are as at its last layout.
   void UpdateLayout();
 
   /// Lays out after the camera rig has moved the camera, so the frame's end state is consistent.
@@ -65,6 +68,16 @@ class Canvas final : public Behaviour {
   // The elements UpdateLayout lays out, in tree order, as of the structure version _laidOutAt.
   std::vector<RectTransform*> _laidOut;
   std::uint64_t _laidOutAt = 0;
+  // What the last layout met: the structure version, the rectangles set so far (the interface's count)
+  // and, for a canvas on the screen, its rectangle there.
+  struct LaidOutWith {
+    std::uint64_t structure = 0;
+    std::uint64_t rectanglesSet = 0;
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+    Rect screenRect;
+  };
+  LaidOutWith _laidOutWith;
+  InterfaceSystem* _interface = nullptr;
 };
 
 }  // namespace engine

@@ -30,12 +30,7 @@ void Register(ComponentRegistry& registry) {
       .Field("screenMatchMode", &CanvasScaler::screenMatchMode)
       .Field("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight);
   registry.Add<CanvasGroup>("CanvasGroup").Field("alpha", &CanvasGroup::alpha).Field("blocksRaycasts", &CanvasGroup::blocksRaycasts);
-  registry.Add<RectTransform>("RectTransform")
-      .Field("anchorMin", &RectTransform::anchorMin)
-      .Field("anchorMax", &RectTransform::anchorMax)
-      .Field("pivot", &RectTransform::pivot)
-      .Field("anchoredPosition", &RectTransform::anchoredPosition)
-      .Field("sizeDelta", &RectTransform::sizeDelta);
+  RectTransform::Register(registry);
   registry.Add<Text>("Text")
       .Field("text", &Text::text)
       .Field("color", &Text::color)

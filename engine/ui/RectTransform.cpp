@@ -2,9 +2,12 @@
 
 #include <cmath>
 
+#include "engine/runtime/Engine.h"
+#include "engine/scene/ComponentRegistry.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Transform.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/InterfaceSystem.h"
 
 namespace engine {
 
@@ -24,9 +27,9 @@ Rect RectTransform::GetRect() const {
     Vec2 s = GetGameObject().GetComponent<Canvas>()->CanvasSize();
     return {-s.x * 0.5f, -s.y * 0.5f, s.x, s.y};
   }
-  Vec2 size = sizeDelta;
-  if (const RectTransform* parent = ParentRectTransform()) size += parent->GetRect().Size() * (anchorMax - anchorMin);
-  return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
+  Vec2 size = _sizeDelta;
+  if (const RectTransform* parent = ParentRectTransform()) size += parent->GetRect().Size() * (_anchorMax - _anchorMin);
+  return {-_pivot.x * size.x, -_pivot.y * size.y, size.x, size.y};
 }
 
 std::array<Vec3, 4> RectTransform::WorldCorners() const {
@@ -82,15 +85,32 @@ void RectTransform::ApplyLayout() {
   const RectTransform* parent = ParentRectTransform();
   if (!parent || IsScreenCanvasRoot()) return;
   Rect pr = parent->GetRect();
-  if (_applied.valid && _applied.anchorMin == anchorMin && _applied.anchorMax == anchorMax && _applied.pivot == pivot &&
-      _applied.anchoredPosition == anchoredPosition && _applied.parentRect == pr)
+  if (_applied.valid && _applied.anchorMin == _anchorMin && _applied.anchorMax == _anchorMax && _applied.pivot == _pivot &&
+      _applied.anchoredPosition == _anchoredPosition && _applied.parentRect == pr)
     return;
-  Vec2 low = pr.Min() + anchorMin * pr.Size();
-  Vec2 high = pr.Min() + anchorMax * pr.Size();
-  Vec2 at = low + (high - low) * pivot + anchoredPosition;
+  Vec2 low = pr.Min() + _anchorMin * pr.Size();
+  Vec2 high = pr.Min() + _anchorMax * pr.Size();
+  Vec2 at = low + (high - low) * _pivot + _anchoredPosition;
   Transform& t = GetTransform();
   t.SetLocalPosition({at.x, at.y, t.LocalPosition().z});
-  _applied = {true, anchorMin, anchorMax, pivot, anchoredPosition, pr};
+  _applied = {true, _anchorMin, _anchorMax, _pivot, _anchoredPosition, pr};
+}
+
+void RectTransform::Set(Vec2& field, Vec2 value) {
+  if (field == value) return;
+  field = value;
+  if (InterfaceSystem* ui = GetEngine().GetSystem<InterfaceSystem>()) ui->RectangleSet();
+}
+
+// Scene files and copies write the fields of components that have not been laid out yet; a new
+// component changes the tree's structure, which lays its canvas out again.
+void RectTransform::Register(ComponentRegistry& registry) {
+  registry.Add<RectTransform>("RectTransform")
+      .Field("anchorMin", &RectTransform::_anchorMin)
+      .Field("anchorMax", &RectTransform::_anchorMax)
+      .Field("pivot", &RectTransform::_pivot)
+      .Field("anchoredPosition", &RectTransform::_anchoredPosition)
+      .Field("sizeDelta", &RectTransform::_sizeDelta);
 }
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/ball/AimAlongView.h"
 #include "game/ball/BallLaunchController.h"
 #include "game/ball/InterfaceSelection.h"
 #include "game/common/SceneChecks.h"
@@ -19,6 +20,22 @@ void TouchPad::OnDisable() { Subscriptions::Unsubscribe(*this); }
 
 void TouchPad::UpdateClosetBall(engine::GameObject* newRotable) {
   Rotatable = newRotable ? &newRotable->GetTransform() : nullptr;
+  AimHandedPivotAlongView();
+}
+
+void TouchPad::AimHandedPivotAlongView() {
+  engine::Transform* pivot = Rotatable.Get();
+  engine::Transform* ball = pivot ? pivot->Parent() : nullptr;
+  const BallLaunchController* controller = ball ? ball->GetGameObject().GetComponent<BallLaunchController>() : nullptr;
+  if (!controller) return;
+  if (!controller->_isIdle) {
+    _viewAimedPivot.Reset();  // its launch is under way: the hand-over after it is a new one
+    return;
+  }
+  if (pivot == _viewAimedPivot.Get()) return;              // still the same hand-over
+  if (GetEngine().GetInput().GetMouseButton(0)) return;  // a drag in progress keeps its aim
+  TurnAimAlongView(GetEngine(), *pivot);
+  _viewAimedPivot = pivot;
 }
 
 void TouchPad::OnFirstFrame() {

@@ -26,7 +26,8 @@ class TouchPad : public engine::Behaviour {
 
   void ActivateTouchpad() { istouchpadactive = true; }
   void DeactivateTouchpad() { istouchpadactive = false; }
-  /// Makes the passed pivot the one the pad turns.
+  /// Makes the passed pivot the one the pad turns. A pivot handed anew (another ball's, or the same
+  /// ball's after its launch) to a resting ball, with the pointer up, is first turned along the view.
   void UpdateClosetBall(engine::GameObject* newRotable);
 
   void OnCreate() override;
@@ -43,6 +44,7 @@ class TouchPad : public engine::Behaviour {
   void GameOver() { _gameOver = true; }
   void Aim();
   void Release();
+  void AimHandedPivotAlongView();
 
   bool _gameOver = false;
   /// Where the primary pointer last went down (until a press, where it was at the first frame).
@@ -50,6 +52,9 @@ class TouchPad : public engine::Behaviour {
   /// The next aiming frame starts a drag and measures from `_pressPosition`: set at creation, so the
   /// level's first drag is measured from its own press too, and again by every release.
   bool _measureFromPress = true;
+  /// The pivot last turned along the view when handed over; forgotten once its ball is handed over
+  /// mid-launch, so the hand-over after that launch turns it again.
+  engine::Ref<engine::Transform> _viewAimedPivot;
 
   LogOnce _missingEventSystem;
   LogOnce _missingPivot;

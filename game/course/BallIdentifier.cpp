@@ -1,7 +1,5 @@
 #include "game/course/BallIdentifier.h"
 
-#include <cstdio>
-
 #include "engine/scene/ComponentRegistry.h"
 #include "engine/physics3d/Collider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -13,6 +11,7 @@
 #include "engine/ui/Text.h"
 #include "game/common/SceneChecks.h"
 #include "game/flow/EventsManager.h"
+#include "game/ui/NumberFormat.h"
 
 namespace game {
 
@@ -35,10 +34,8 @@ void BallIdentifier::OnFirstFrame() {
     hub->NewBallCreated(&GetGameObject());
 
   if (engine::Text* text = _moneyDeltaText.Get()) {
-    float income = GetEngine().GetStore().GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
-    char buffer[48];
-    std::snprintf(buffer, sizeof buffer, "+ %.1f", double(income));
-    text->text = buffer;
+    const float income = GetEngine().GetStore().GetFloat(moneyDeltaPrefName, ProgressDefaults::moneyDelta);
+    text->text = "+ " + FormatFixed(income, 1);
   } else {
     _noText.Warn(*this, "no UI text on the ball; the income label is not shown");
   }

@@ -30,7 +30,7 @@ void BillFlight::Fly(engine::Vec2 from) {
   const engine::Vec3 to = icon->GetTransform().Position();
   for (int i = 0; i < count; ++i) {
     engine::GameObject& bill = GetEngine().CreateObject("Bill", LayerOf(layer, *this).GetTransform());
-    bill.AddComponent<engine::RectTransform>().sizeDelta = size;
+    bill.AddComponent<engine::RectTransform>().SetSizeDelta(size);
     auto& image = bill.AddComponent<engine::Image>();
     image.sprite = sprite;
     image.raycastTarget = false;

@@ -11,7 +11,7 @@ namespace game {
 void ScreenPieces::Spawn(engine::Engine& engine, engine::GameObject& layer, engine::Vec2 at, engine::Vec2 velocity,
                          engine::Color color, const PieceLook& look) {
   engine::GameObject& piece = engine.CreateObject("Piece", layer.GetTransform());
-  piece.AddComponent<engine::RectTransform>().sizeDelta = look.size;
+  piece.AddComponent<engine::RectTransform>().SetSizeDelta(look.size);
   auto& image = piece.AddComponent<engine::Image>();
   image.color = color;
   image.sprite = look.sprite;

@@ -19,7 +19,14 @@ EventsManager* EventsManager::Reach(const engine::Component& from, LogOnce& miss
 }
 
 // The argument is formatted only while tracing, so an untraced raise allocates nothing.
-EventTrace* EventsManager::Tracer() const { return GetEngine().GetSystem<EventTrace>(); }
+EventTrace* EventsManager::Tracer() const {
+  const std::size_t systems = GetEngine().Systems().size();
+  if (systems != _tracerAtSystems) {
+    _tracer = GetEngine().GetSystem<EventTrace>();
+    _tracerAtSystems = systems;
+  }
+  return _tracer;
+}
 
 void EventsManager::Trace(const char* event) {
   if (auto* t = Tracer()) t->Write(GetEngine().GetTime().FrameCount(), event, {});

@@ -101,6 +101,11 @@ class EventsManager : public engine::Behaviour {
   void Trace(const char* event, const engine::GameObject* argument);
   void Trace(const char* event, float argument);
   void Trace(const char* event, int argument);
+
+  // The tracer as of the engine's number of systems (systems are only ever added): a raise looks it up
+  // again only after a system came.
+  mutable EventTrace* _tracer = nullptr;
+  mutable std::size_t _tracerAtSystems = 0;
 };
 
 }  // namespace game

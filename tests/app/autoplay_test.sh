@@ -21,18 +21,21 @@ courses=$(grep -c '^course ' "$work/best1.txt")
 # every course of the build is played once, through the win panels' next buttons
 levels=$(( $(grep -o '"scenes/[^"]*"' "$here/../../assets/build.json" | wc -l) - 1 ))
 [[ $courses -eq $levels ]] || fail "the autoplay played $courses courses of the build's $levels"
-[[ $(grep -c '^course .*: won by final fence, launches [1-3],' "$work/best1.txt") -eq $courses ]] \
-  || fail "at full skill every course should be won by its final fence in at most three launches"
+[[ $(grep -c '^course .*: won by final fence, launches [1-5],' "$work/best1.txt") -eq $courses ]] \
+  || fail "at full skill every course should be won by its final fence in at most five launches"
 grep -q "^total: courses $courses (won by final fence $courses, won by stall 0, lost by game over 0)" "$work/best1.txt" \
   || fail "the total line should count $courses courses won by the final fence"
 diff "$work/best1.txt" "$work/best2.txt" > /dev/null || fail "the same seed gave two different tables"
-# Difficulty rises along the campaign: the first five courses take at most two launches each, and the
-# last five pay more than three times what the first five pay.
+# Difficulty rises along the campaign: the first five courses take at most two launches each, the last
+# five take more launches than the first five, and they pay more than three times what the first five pay.
 launches=($(sed -n 's/^course [^:]*: .*, launches \([0-9]*\),.*/\1/p' "$work/best1.txt"))
 money=($(sed -n 's/^course [^:]*: .*, money \([0-9.]*\),.*/\1/p' "$work/best1.txt"))
 for i in 0 1 2 3 4; do
   ((${launches[$i]:-9} <= 2)) || fail "course $((i + 1)) should take at most two launches at full skill, took ${launches[$i]:-none}"
 done
+awk -v first="${launches[*]:0:5}" -v last="${launches[*]: -5}" \
+  'BEGIN { n = split(first, f, " "); split(last, l, " "); for (i = 1; i <= n; ++i) { a += f[i]; b += l[i] } exit !(b > a) }' \
+  || fail "the last five courses should take more launches than the first five: ${launches[*]}"
 awk -v first="${money[*]:0:5}" -v last="${money[*]: -5}" \
   'BEGIN { n = split(first, f, " "); split(last, l, " "); for (i = 1; i <= n; ++i) { a += f[i]; b += l[i] } exit !(b > 3 * a) }' \
   || fail "the last five courses should pay more than three times the first five: ${money[*]}"

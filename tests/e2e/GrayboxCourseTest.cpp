@@ -142,6 +142,36 @@ TEST_F(GrayboxCourse, LaunchesOffALedgeEndInGameOver) {
   EXPECT_TRUE(std::any_of(p.events.begin(), p.events.end(), panel)) << "the game-over panel shows";
 }
 
+// At a corner the view has turned down the way on (+X here) before the ball comes to rest against the
+// wall; handed the aim there with the pointer up, the ball aims the way on without a drag. Under a held
+// pointer the aim is left where the drag would start from: along the lane it came up.
+TEST_F(GrayboxCourse, TheAimHandedOverAtACornerPointsTheWayOnUnlessThePointerIsHeld) {
+  const std::string source = MOWBALL_SOURCE_DIR;
+  struct Case {
+    const char* input;
+    Vec3 expected;
+  };
+  for (const Case& c : {Case{"corner_launch.txt", {1, 0, 0}}, Case{"corner_launch_held.txt", {0, 0, 1}}}) {
+    SCOPED_TRACE(c.input);
+    auto engine = gametest::CreateGameEngine();
+    GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
+    gametest::ScriptInput(*engine, ScriptedInput::LoadFile(Input(c.input)));
+    engine->GetScenes().SetBuildList({SceneFileEntry(source + "/tests/e2e/fixtures/corner.json", source + "/assets")});
+    engine->RunFrames(180, 1.0f / 60);  // 3 s: the launch has ended against the wall
+    auto balls = engine->FindAll<game::BallLaunchController>();
+    ASSERT_EQ(balls.size(), 1u);
+    game::BallLaunchController& ball = *balls[0];
+    ASSERT_TRUE(ball.IsClosestBall() && ball._isIdle) << "the ball is handed the aim again";
+    const Transform& at = ball.GetTransform();
+    EXPECT_GT(at.Position().z, 12.0f) << "at the wall";
+    Vec3 aim = at.GetChild(1)->GetChild(1)->Position() - at.Position();
+    aim.y = 0;
+    // Well within 30 degrees of the way on: along the view the camera was turning to, not the half-blended one.
+    EXPECT_GT(glm::dot(glm::normalize(aim), c.expected), std::cos(glm::radians(1.0f)))
+        << "aim (" << aim.x << ", " << aim.z << ")";
+  }
+}
+
 // A tap launches nothing and leaves the ball aimable: the launch after it reaches the cloner ball.
 TEST_F(GrayboxCourse, ATapLeavesTheBallReadyForTheNextLaunch) {
   Played p = Play(280, Input("tap_then_launch.txt"));  // until the crowd nears the second cloner ball
@@ -373,8 +403,8 @@ TEST_F(GrayboxCourse, BallsLeaveAFencesBurstFasterThanTheyCame) {
   GetPhysics3D(*engine).SetGravity({0, -9.81f, 0});
   engine->AddSystem(std::make_unique<game::EventTrace>(trace));
   gametest::ScriptInput(*engine, ScriptedInput::LoadFile(Input("straight_launch.txt")));
-  // Course 9's first fence stands in the template's planks, behind a cloner ball straight ahead.
-  engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course9.json")});
+  // Course 12's first fence stands in the template's planks, behind a cloner ball straight ahead.
+  engine->GetScenes().SetBuildList({SceneFileEntry(std::string(MOWBALL_SOURCE_DIR) + "/assets/scenes/course12.json")});
   std::map<const GameObject*, float> before;  // each ball's speed in the frame before the burst
   for (int frame = 0; frame < 400 && trace.str().find("OnFenceBreak") == std::string::npos; ++frame) {
     before.clear();

@@ -1,6 +1,10 @@
 // Aiming and launching through the touch pad: the drag turns the aimed pivot, the release launches
 // the ball toward its tip, and the pad works in the per-frame step before the ball's own step.
+#include <optional>
+
 #include "BallFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/render/VirtualCamera.h"
 
 namespace balltest {
 namespace {
@@ -237,6 +241,82 @@ TEST_F(BallFixture, AFrameThatIsHeldAndReleasedTurnsBeforeItLaunches) {
   EXPECT_EQ(pad->lastMousePosition, Vec2(0));
 }
 
+
+// A resting ball handed over with the pointer up has its aim turned along the view on the ground: the
+// live virtual camera's (where a blend in progress is heading), else the main camera's. An aim already
+// along the view, or a view straight down, is left exactly as it is.
+struct ViewCase {
+  const char* name;
+  Vec3 mainCamera;                     // Euler degrees
+  std::optional<Vec3> virtualCamera;  // the live one, if any
+  float aimYaw;                        // where the aim points before the hand-over
+  float expectedYaw;
+  bool untouched;                      // the pivot's rotation is not written at all
+};
+
+class AimHandedAlongView : public BallFixture, public ::testing::WithParamInterface<ViewCase> {};
+
+TEST_P(AimHandedAlongView, TurnsTheHandedAimToTheView) {
+  const ViewCase& c = GetParam();
+  Build();
+  GameObject& main = engine->CreateObject("Main Camera");
+  main.SetTag("MainCamera");
+  main.AddComponent<Camera>();
+  main.GetTransform().SetRotation(EulerZXY(c.mainCamera));
+  if (c.virtualCamera) {
+    GameObject& live = engine->CreateObject("Live Camera");
+    live.AddComponent<VirtualCamera>().priority = 1;
+    live.GetTransform().SetRotation(EulerZXY(*c.virtualCamera));
+    engine->CreateObject("Old Camera").AddComponent<VirtualCamera>().priority = 0;
+  }
+  pivot->SetLocalRotation(AngleAxis(c.aimYaw, Vec3(0, 1, 0)));
+  const Quat before = pivot->LocalRotation();
+  Frame();
+  ASSERT_EQ(pad->Rotatable.Get(), pivot);
+  EXPECT_NEAR(PivotYaw(), c.expectedYaw, 1e-3);
+  if (c.untouched) {
+    EXPECT_EQ(pivot->LocalRotation(), before);
+  }
+  Frame(3);  // handed over again every frame: turned once only
+  EXPECT_NEAR(PivotYaw(), c.expectedYaw, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, AimHandedAlongView,
+    ::testing::Values(ViewCase{"mainCameraTurned", {32, 90, 0}, {}, 0, 90, false},
+                      ViewCase{"liveVirtualCameraBeforeTheBlendEnds", {32, 10, 0}, Vec3{32, -60, 0}, 0, -60, false},
+                      ViewCase{"keptAimTurnedBack", {32, 0, 0}, {}, 75, 0, false},
+                      ViewCase{"farBehind", {32, 150, 0}, {}, -20, 150, false},
+                      ViewCase{"alreadyAlong", {32, 0, 0}, {}, 0, 0, true},
+                      ViewCase{"withinATenthOfADegree", {32, 0.05f, 0}, {}, 0, 0, true},
+                      ViewCase{"viewStraightDown", {90, 0, 0}, {}, 30, 30, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A hand-over under a held pointer keeps the aim (a drag may be under way); the same ball, handed over
+// again once its launch has ended, is turned along the view again.
+TEST_F(BallFixture, OnlyAHandOverWithThePointerUpIsTurnedAndEachLaunchEndsAHandOver) {
+  Build();
+  GameObject& main = engine->CreateObject("Main Camera");
+  main.SetTag("MainCamera");
+  main.AddComponent<Camera>();
+  main.GetTransform().SetRotation(EulerZXY({32, 40, 0}));
+  Press({500, 900});
+  Frame();
+  EXPECT_NEAR(PivotYaw(), 0.0f, 1e-4) << "held at the hand-over";
+  MoveTo({550, 900});
+  Frame();
+  EXPECT_NEAR(PivotYaw(), 10.0f, 1e-3) << "the drag turns from where the aim was";
+  Release();
+  Frame();
+  EXPECT_FALSE(ball->_isIdle);
+  EXPECT_NEAR(PivotYaw(), 10.0f, 1e-3) << "not turned while its launch is under way";
+
+  main.GetTransform().SetRotation(EulerZXY({32, -70, 0}));  // the view turned down the next stretch
+  ball->Stop();
+  ball->IsClosestBall(true);  // the camera hands it the aim again
+  Frame();
+  EXPECT_NEAR(PivotYaw(), -70.0f, 1e-3);
+}
 }  // namespace
 }  // namespace balltest
 

@@ -48,7 +48,7 @@ struct FeelTest : gametest::GameTest {
   /// An element of the canvas at screen point `at` (pixels).
   GameObject& Element(const std::string& name, Vec2 at) {
     GameObject& o = engine->CreateObject(name, canvas->GetTransform());
-    o.AddComponent<RectTransform>().sizeDelta = Vec2(100, 100);
+    o.AddComponent<RectTransform>().SetSizeDelta(Vec2(100, 100));
     o.GetTransform().SetPosition(Vec3(at, 0));
     return o;
   }

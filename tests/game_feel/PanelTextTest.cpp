@@ -71,7 +71,7 @@ TEST_F(FeelTest, ShopRowsTellTheirLevelAndWhatTheNextPurchaseGives) {
 
 TEST_F(FeelTest, TheTutorialHandSweepsAlongTheDragAndBack) {
   GameObject& hand = engine->CreateObject("Hand", canvas->GetTransform());
-  hand.AddComponent<RectTransform>().anchoredPosition = Vec2(100, -500);
+  hand.AddComponent<RectTransform>().SetAnchoredPosition(Vec2(100, -500));
   hand.AddComponent<DragHint>();
   Frames(1);
   const float middle = 100;

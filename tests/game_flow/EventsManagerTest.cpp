@@ -88,6 +88,7 @@ TEST_F(HubTest, RaisingAllocatesNothing) {
 
 TEST_F(HubTest, TraceWritesFrameEventAndArgument) {
   std::ostringstream out;
+  hub->CameraSpeedChange(10);  // before the tracer came: not traced, and the tracer added later is found
   engine.AddSystem(std::make_unique<EventTrace>(out));
   engine.Step(0.02f);
   hub->CameraSpeedChange(20);

@@ -41,18 +41,18 @@ class Joystick : public WidgetFixture {
 
     GameObject& area = engine->CreateObject("Joystick Area", canvasObject.GetTransform());
     auto& areaRect = area.AddComponent<RectTransform>();
-    areaRect.anchorMin = Vec2(0);
-    areaRect.anchorMax = Vec2(1);
-    areaRect.sizeDelta = Vec2(0);
+    areaRect.SetAnchorMin(Vec2(0));
+    areaRect.SetAnchorMax(Vec2(1));
+    areaRect.SetSizeDelta(Vec2(0));
     group = &area.AddComponent<CanvasGroup>();
     group->alpha = 0;
 
     GameObject& baseObject = engine->CreateObject("Base", area.GetTransform());
     auto& baseRect = baseObject.AddComponent<RectTransform>();
-    baseRect.sizeDelta = Vec2(kBaseWidth);
+    baseRect.SetSizeDelta(Vec2(kBaseWidth));
     GameObject& knobObject = engine->CreateObject("Knob", baseObject.GetTransform());
     auto& knobRect = knobObject.AddComponent<RectTransform>();
-    knobRect.sizeDelta = Vec2(60);
+    knobRect.SetSizeDelta(Vec2(60));
     base = &baseObject.GetTransform();
     knob = &knobObject.GetTransform();
 

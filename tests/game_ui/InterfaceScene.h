@@ -92,8 +92,8 @@ struct InterfaceTest : gametest::GameTest {
   GameObject& Element(const std::string& name, Transform& parent, Vec2 at, Vec2 size, bool active = true) {
     GameObject& o = engine->CreateObject(name, parent);
     RectTransform& r = o.AddComponent<RectTransform>();
-    r.anchoredPosition = at;
-    r.sizeDelta = size;
+    r.SetAnchoredPosition(at);
+    r.SetSizeDelta(size);
     o.SetActive(active);
     return o;
   }

@@ -333,9 +333,10 @@ TEST_F(Course, TheFirstCoursesViewsShowGroundAndNoSkyInTheLowerHalf) {
   const View views[] = {
       {"final fence", twoLaunches.c_str(), 540, "Lava Drop"},
       {"win panel", twoLaunches.c_str(), 700, "Win Level Panel"},
-      // Three launches that wake no cloner ball: the first turned far to the left, then two straight on.
-      {"game over", "1.6 press 540 700\n1.65 move 240 700\n1.7 release 240 700\n6.0 press 540 700\n6.1 release 540 700\n"
-                    "10.0 press 540 700\n10.1 release 540 700\n", 700, "Game Over Panel"},
+      // Three launches that wake no cloner ball, each turned far to the left (a ball handed the aim
+      // points up the lane again, so each launch needs its own drag).
+      {"game over", "1.6 press 540 700\n1.65 move 240 700\n1.7 release 240 700\n6.0 press 540 700\n6.05 move 240 700\n"
+                    "6.1 release 240 700\n10.0 press 540 700\n10.05 move 240 700\n10.1 release 240 700\n", 700, "Game Over Panel"},
   };
   for (const View& v : views) {
     SCOPED_TRACE(v.what);

@@ -73,6 +73,8 @@ TEST_P(StoreRules, MissingKeysReadAsTheCallersDefault) {
   EXPECT_EQ(store->GetInt("cloneDelta", -7), -7);
   EXPECT_FLOAT_EQ(store->GetFloat("moneyDelta", 0.1f), 0.1f);
   EXPECT_FLOAT_EQ(store->GetFloat("playerMoney", 0), 0);
+  store->SetFloat("moneyDelta", 0.2f);  // a key read while missing reads its first set at once
+  EXPECT_EQ(store->GetFloat("moneyDelta", 0.1f), 0.2f);
 }
 
 TEST_P(StoreRules, ValuesReadBackExactlyAndOverwrite) {
@@ -518,6 +520,58 @@ TEST_F(StoreFileTest, ANonFiniteFloatInTheFileReadsAsTheDefaultWithOneWarningPer
   EXPECT_NE(log.Lines()[1].find("'moneyDelta'"), std::string::npos) << log.Lines()[1];
   store->SetFloat("playerMoney", 3.0f);  // a finite set replaces the damaged value
   EXPECT_EQ(store->GetFloat("playerMoney", 0), 3.0f);
+}
+
+// A file this process may only read is opened without the store's lock, so another program may
+// write it in between: each read asks the file again instead of answering what it read before.
+TEST_F(StoreFileTest, AStoreOnAFileItMayOnlyReadSeesWhatIsWrittenMeanwhile) {
+  { OpenFileStore(path)->SetFloat("playerMoney", 1.5f); }
+  // Only the owner writes the file; the reader runs as another user (root may write any file).
+  fs::permissions(dir, fs::perms::all);
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  const bool asRoot = geteuid() == 0;
+  if (!asRoot) fs::permissions(path, fs::perms::owner_write, fs::perm_options::remove);
+  int ready[2], written[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(written), 0);
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    Log::SetEchoToStderr(false);
+    close(ready[0]);
+    close(written[1]);
+    if (asRoot && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(2);
+    int code = 3;
+    try {
+      auto store = OpenFileStore(path);
+      if (store->GetFloat("playerMoney", 0) == 1.5f && store->GetInt("cloneDelta", 5) == 5) {
+        char c = 1;
+        code = write(ready[1], &c, 1) == 1 && read(written[0], &c, 1) == 1 ? 4 : 5;
+        if (store->GetFloat("playerMoney", 0) == 2.5f && store->GetInt("cloneDelta", 5) == 6) code = 0;
+      }
+    } catch (...) {
+      code = 6;
+    }
+    _exit(code);
+  }
+  close(ready[1]);
+  char c = 0;
+  if (read(ready[0], &c, 1) == 1) {
+    if (!asRoot) fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+    sqlite3* db = nullptr;
+    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "INSERT OR REPLACE INTO progress VALUES ('playerMoney', 'float', 2.5), ('cloneDelta', 'int', 6)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    EXPECT_EQ(write(written[1], &c, 1), 1);
+  }
+  close(written[1]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "reader exit " << WEXITSTATUS(status);
+  for (int fd : {ready[0], written[0]}) close(fd);
 }
 
 TEST_F(StoreFileTest, AGoodStoreIsNeitherMovedNorReported) {

@@ -84,8 +84,8 @@ class InterfaceTest : public ::testing::Test {
   GameObject& Element(const std::string& name, Transform& parent, Vec2 at, Vec2 size) {
     GameObject& o = engine->CreateObject(name, parent);
     RectTransform& r = o.AddComponent<RectTransform>();
-    r.anchoredPosition = at;
-    r.sizeDelta = size;
+    r.SetAnchoredPosition(at);
+    r.SetSizeDelta(size);
     return o;
   }
   GameObject& NewButton(const std::string& name, Transform& parent, Vec2 at, ClickCounter& counter) {
@@ -216,13 +216,13 @@ TEST_F(InterfaceTest, TopmostElementTakesThePress) {
 TEST_F(InterfaceTest, AnchorsPivotAndSizeLayOutInCanvasUnits) {
   GameObject& panel = Element("Panel", Root(), {0, 0}, {0, 0});
   RectTransform& pr = *panel.GetComponent<RectTransform>();
-  pr.anchorMin = {0, 0};  // stretched over the lower half of the screen, 20 units in from each side
-  pr.anchorMax = {1, 0.5f};
-  pr.sizeDelta = {-40, -40};
+  pr.SetAnchorMin({0, 0});  // stretched over the lower half of the screen, 20 units in from each side
+  pr.SetAnchorMax({1, 0.5f});
+  pr.SetSizeDelta({-40, -40});
   GameObject& corner = Element("Corner", panel.GetTransform(), {-10, -10}, {100, 50});
   RectTransform& cr = *corner.GetComponent<RectTransform>();
-  cr.anchorMin = cr.anchorMax = {1, 1};  // top-right of the panel, pivot at its own top-right
-  cr.pivot = {1, 1};
+  cr.SetAnchors({1, 1});  // top-right of the panel, pivot at its own top-right
+  cr.SetPivot({1, 1});
   engine->Step(0);
 
   EXPECT_EQ(pr.GetRect(), (Rect{-520, -460, 1040, 920}));
@@ -237,7 +237,7 @@ TEST_F(InterfaceTest, AnchorsPivotAndSizeLayOutInCanvasUnits) {
   corner.GetTransform().SetLocalPosition({0, 0, 0});
   engine->Step(0);
   EXPECT_EQ(corner.GetTransform().LocalPosition(), Vec3(0));
-  cr.anchoredPosition = {-20, -20};
+  cr.SetAnchoredPosition({-20, -20});
   engine->Step(0);
   EXPECT_EQ(corner.GetTransform().LocalPosition(), Vec3(520 - 20, 460 - 20, 0));
   // A new screen size re-lays the stretched panel.
@@ -256,13 +256,13 @@ TEST_F(InterfaceTest, TheLayoutFollowsTheTreeAsElementsComeMoveAndGo) {
   engine->Step(0);
   EXPECT_EQ(left.GetTransform().Position(), Vec3(240, 960, 0));
   EXPECT_EQ(item.GetTransform().LocalPosition(), Vec3(1, 2, 3)) << "under an object without a rectangle: left alone";
-  plain.AddComponent<RectTransform>().sizeDelta = {100, 100};
+  plain.AddComponent<RectTransform>().SetSizeDelta({100, 100});
   engine->Step(0);
   EXPECT_EQ(item.GetTransform().LocalPosition(), Vec3(10, 20, 3)) << "its parent got a rectangle";
   item.GetTransform().SetParent(&right.GetTransform(), false);
   GameObject& added = Element("Added", item.GetTransform(), {-5, 5}, {10, 10});
   RectTransform& itemRect = *item.GetComponent<RectTransform>();
-  itemRect.anchorMin = itemRect.anchorMax = {1, 1};
+  itemRect.SetAnchors({1, 1});
   engine->Step(0);
   EXPECT_EQ(item.GetTransform().LocalPosition(), Vec3(110, 120, 3)) << "moved to the top-right of another panel";
   EXPECT_EQ(added.GetTransform().LocalPosition(), Vec3(-5, 5, 0)) << "an element added below it";
@@ -298,7 +298,8 @@ TEST_F(InterfaceTest, CameraAndWorldCanvasesAreHitWhereTheyAppearOnScreen) {
   cameraCanvas.planeDistance = 10;
   GameObject& topRight = Element("TopRight", cameraCanvas.GetTransform(), {0, 0}, {100, 100});
   RectTransform& tr = *topRight.GetComponent<RectTransform>();
-  tr.anchorMin = tr.anchorMax = tr.pivot = {1, 1};
+  tr.SetAnchors({1, 1});
+  tr.SetPivot({1, 1});
   topRight.AddComponent<Image>();
   engine->Step(0);
 
@@ -323,7 +324,7 @@ TEST_F(InterfaceTest, CameraAndWorldCanvasesAreHitWhereTheyAppearOnScreen) {
 
   // A world-space canvas (2 x 1 units) straight ahead of the main camera, seen through it.
   Canvas& world = NewCanvas("WorldCanvas", RenderMode::WorldSpace);
-  world.GetComponent<RectTransform>()->sizeDelta = {2, 1};
+  world.GetComponent<RectTransform>()->SetSizeDelta({2, 1});
   world.GetTransform().SetPositionAndRotation(camera.ScreenToWorldPoint({540, 960, 5}), camObject.GetTransform().Rotation());
   world.GetGameObject().AddComponent<Image>();
   cameraCanvas.SetEnabled(false);

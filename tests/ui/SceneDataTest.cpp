@@ -77,8 +77,8 @@ TEST(SceneDataTest, FieldsLoadByTheirCodeNames) {
 
   RectTransform& rect = ui.AddComponent<RectTransform>();
   Load(*engine, rect, Json::parse(R"({"anchorMin": [0, 0], "anchorMax": [1, 0.5], "pivot": [0, 1], "anchoredPosition": [5, -5], "sizeDelta": [10, 20]})"), ids);
-  EXPECT_EQ(rect.anchorMax, Vec2(1, 0.5f));
-  EXPECT_EQ(rect.sizeDelta, Vec2(10, 20));
+  EXPECT_EQ(rect.AnchorMax(), Vec2(1, 0.5f));
+  EXPECT_EQ(rect.SizeDelta(), Vec2(10, 20));
 
   Button& button = ui.AddComponent<Button>();
   Load(*engine, button, Json::parse(R"({"onClick": [{"target": {"ref": 2, "type": "Counter"}, "operation": "Hit"}], "interactable": true})"), ids);
@@ -117,12 +117,12 @@ TEST(SceneDataTest, CopiesKeepFieldsAndRemapBindingsInsideTheCopy) {
   panel.AddComponent<Canvas>().worldCamera = &camera;
   Counter& original = panel.AddComponent<Counter>();
   GameObject& buy = engine->CreateObject("Buy", panel.GetTransform());
-  buy.AddComponent<RectTransform>().sizeDelta = {300, 80};
+  buy.AddComponent<RectTransform>().SetSizeDelta({300, 80});
   buy.AddComponent<Button>().onClick.push_back({Ref<Component>(&original), "Hit"});
 
   GameObject& copy = engine->Instantiate(panel);
   Button& copied = *copy.GetComponentInChildren<Button>();
-  EXPECT_EQ(copied.GetGameObject().GetComponent<RectTransform>()->sizeDelta, Vec2(300, 80));
+  EXPECT_EQ(copied.GetGameObject().GetComponent<RectTransform>()->SizeDelta(), Vec2(300, 80));
   EXPECT_EQ(copy.GetComponent<Canvas>()->worldCamera.Get(), &camera);  // outside the tree: kept
   copied.Click();
   EXPECT_EQ(copy.GetComponent<Counter>()->hits, 1);  // inside the tree: the copy's own counter

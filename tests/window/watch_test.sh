@@ -13,7 +13,7 @@ work="$4"
 course_assets "$work" watched.json
 rm "$work/assets/templates" && cp -r "$here/../../assets/templates" "$work/assets/templates"
 scene="$work/assets/scenes/watched.json"
-cp "$here/../../assets/scenes/course3.json" "$scene"
+cp "$here/../../assets/scenes/course2.json" "$scene"
 printf '1.0 press 540 700\n1.05 move 545 700\n1.1 release 545 700\n' > "$work/launch.txt"
 
 "$mowball" --window --scene "$scene" --watch --store "$work/store.db" --input "$work/launch.txt" --frames 3600 \
