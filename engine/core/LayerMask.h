@@ -10,4 +10,7 @@ struct LayerMask {
   friend bool operator==(const LayerMask&, const LayerMask&) = default;
 };
 
+/// The mask bit of `layer` (none for a layer out of range).
+inline int LayerBit(int layer) { return layer >= 0 && layer < 32 ? int(1u << unsigned(layer)) : 0; }
+
 }  // namespace engine

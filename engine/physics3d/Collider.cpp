@@ -133,7 +133,7 @@ void Collider::PullPoseFromTransform() {
   _object->setInterpolationWorldTransform(_object->getWorldTransform());
   if (_world) {
     _world->World().updateSingleAabb(_object.get());
-    _world->ContentsChanged();
+    _world->ContentsChanged(LayerBit(GetGameObject().Layer()));
     if (!_carrier) _world->StaticPlaced(*_object);
   }
 }

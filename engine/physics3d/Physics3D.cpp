@@ -124,6 +124,10 @@ bool Physics3D::CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitT
   return _worlds.Main().CheckSphere(centre, radius, mask, hitTriggers, memo);
 }
 
+void Physics3D::WakeOnColliderChange(LayerMask layers, const RestTicket& ticket) {
+  _worlds.Main().WakeOnColliderChange(layers, ticket);
+}
+
 std::vector<Collider*> Physics3D::OverlapSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers) {
   return _worlds.Main().OverlapSphere(centre, radius, mask, hitTriggers, false);
 }

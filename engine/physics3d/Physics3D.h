@@ -27,6 +27,7 @@ class Physics3D;
 class PhysicsWorld3D;
 class Scene;
 class SphereCheckMemo;
+struct RestTicket;
 class ComponentRegistry;
 
 inline constexpr LayerMask kAllLayers{-1};
@@ -69,6 +70,9 @@ class Physics3D : public EngineSystem {
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
   /// The same, repeated every frame: the caller's `memo` skips the query while nothing has moved.
   bool CheckSphere(Vec3 centre, float radius, LayerMask mask, bool hitTriggers, SphereCheckMemo& memo);
+  /// Fires `ticket` (a resting component's) when a collider of the main world on one of `layers` may
+  /// have appeared, gone, moved or changed shape: when the answers of the queries above may change.
+  void WakeOnColliderChange(LayerMask layers, const RestTicket& ticket);
   /// Every collider on the masked layers that overlaps the sphere.
   std::vector<Collider*> OverlapSphere(Vec3 centre, float radius, LayerMask mask = kAllLayers, bool hitTriggers = false);
 

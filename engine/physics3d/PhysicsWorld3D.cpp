@@ -128,15 +128,63 @@ void PhysicsWorld3D::AddBody(Rigidbody& body) {
   if (body._parts.empty()) mask = 0;
   for (Collider* part : body._parts) Number(*part);
   _world->addRigidBody(rb, group, mask);
-  ContentsChanged();
+  ContentsChanged(body.LayerBits());
   _bodies.Add(body);
+  if (rb->isActive()) NoteAwake(body);
 }
 
 void PhysicsWorld3D::RemoveBody(Rigidbody& body) {
   if (!_bodies.Contains(body)) return;
   _world->removeRigidBody(body._body.get());
-  ContentsChanged();
+  ContentsChanged(body.LayerBits());
   _bodies.Remove(body);
+  DropAwake(body);
+  if (body._moved) {
+    std::erase(_moved, &body);
+    body._moved = false;
+  }
+}
+
+void PhysicsWorld3D::NoteMoved(Rigidbody& body) {
+  if (body._moved || !_bodies.Contains(body)) return;
+  body._moved = true;
+  _moved.push_back(&body);
+}
+
+void PhysicsWorld3D::NoteAwake(Rigidbody& body) {
+  if (body._awakeSlot >= 0 || !_bodies.Contains(body)) return;
+  body._awakeSlot = int(_awake.size());
+  _awake.push_back(&body);
+}
+
+void PhysicsWorld3D::DropAwake(Rigidbody& body) {
+  const int slot = body._awakeSlot;
+  if (slot < 0) return;
+  _awake[std::size_t(slot)] = _awake.back();
+  _awake[std::size_t(slot)]->_awakeSlot = slot;
+  _awake.pop_back();
+  body._awakeSlot = -1;
+}
+
+void PhysicsWorld3D::WakeOnColliderChange(LayerMask layers, const RestTicket& ticket) {
+  if (_colliderWatches.size() >= 8 && (_colliderWatches.size() & (_colliderWatches.size() - 1)) == 0)
+    std::erase_if(_colliderWatches, [](const ColliderWatch& w) { return !w.ticket.Live(); });
+  _colliderWatches.push_back({layers.value, ticket});
+  _watchedLayers |= layers.value;
+}
+
+void PhysicsWorld3D::FireColliderWatches(int layers) {
+  std::vector<RestTicket> due;
+  _watchedLayers = 0;
+  std::erase_if(_colliderWatches, [&](const ColliderWatch& w) {
+    if (!(w.layers & layers)) {
+      _watchedLayers |= w.layers;
+      return false;
+    }
+    due.push_back(w.ticket);
+    return true;
+  });
+  for (const RestTicket& t : due) t.Fire();
 }
 
 void PhysicsWorld3D::Teleported(btRigidBody& body) {
@@ -146,7 +194,8 @@ void PhysicsWorld3D::Teleported(btRigidBody& body) {
   const int group = proxy->m_collisionFilterGroup, mask = proxy->m_collisionFilterMask;
   _world->removeRigidBody(&body);
   _world->addRigidBody(&body, group, mask);
-  ContentsChanged();
+  const auto* owner = static_cast<const Rigidbody*>(body.getUserPointer());
+  ContentsChanged(owner ? owner->LayerBits() : -1);
 }
 
 void PhysicsWorld3D::Number(Collider& collider) {
@@ -158,7 +207,7 @@ void PhysicsWorld3D::Number(Collider& collider) {
 void PhysicsWorld3D::AddColliderObject(Collider& collider, int group, int mask) {
   Number(collider);
   _world->addCollisionObject(collider._object.get(), group, mask);
-  ContentsChanged();
+  ContentsChanged(LayerBit(collider.GetGameObject().Layer()));
   _colliders.Add(collider);
   _colliderTransforms.push_back(&collider.GetTransform());
   if (collider._object->isKinematicObject()) ++_riders;
@@ -175,7 +224,7 @@ void PhysicsWorld3D::StaticPlaced(btCollisionObject& object) {
 void PhysicsWorld3D::RemoveColliderObject(Collider& collider) {
   if (!_colliders.Contains(collider)) return;
   _world->removeCollisionObject(collider._object.get());
-  ContentsChanged();
+  ContentsChanged(LayerBit(collider.GetGameObject().Layer()));
   // The transform list follows the collider list slot for slot.
   _colliderTransforms[_colliders.Remove(collider)] = _colliderTransforms.back();
   _colliderTransforms.pop_back();
@@ -194,22 +243,29 @@ Collider* PhysicsWorld3D::Resolve(const btCollisionObject* object, int childInde
 }
 
 bool PhysicsWorld3D::SyncFromTransforms() {
-  bool awake = false;
+  // Only awake bodies and sleeping ones whose transform was written can have a new pose. They take it
+  // in the order of the body list as it was before the first (a rebuild may reorder the list).
+  std::vector<Rigidbody*> written;
   const auto look = [&](Rigidbody* b) {
-    if (!b->_body) return;
+    if (b->GetTransform().PoseVersion() != b->_poseVersion) written.push_back(b);
+  };
+  for (Rigidbody* b : _awake) look(b);
+  for (Rigidbody* b : _moved) {
+    b->_moved = false;
+    if (b->_awakeSlot < 0) look(b);
+  }
+  _moved.clear();
+  if (written.size() > 1)
+    std::sort(written.begin(), written.end(), [](const Rigidbody* a, const Rigidbody* b) { return a->_worldIndex < b->_worldIndex; });
+  for (Rigidbody* b : written)
+    if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
+  // A sleeping body keeps the velocity it was left with when it fell asleep (none): only awake ones
+  // can have another.
+  bool awake = false;
+  for (Rigidbody* b : _awake) {
+    if (!b->_body) continue;
     b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());
     awake = awake || (!b->isKinematic && b->_body->isActive());
-  };
-  // Up to the first body whose transform was written the list stays as it is; from there on a
-  // rebuild may reorder it, so the rest is walked from a copy.
-  std::size_t i = 0;
-  for (; i < _bodies.size() && _bodies[i]->GetTransform().PoseVersion() == _bodies[i]->_poseVersion; ++i) look(_bodies[i]);
-  if (i < _bodies.size()) {
-    const std::vector<Rigidbody*> rest(_bodies.begin() + std::ptrdiff_t(i), _bodies.end());
-    for (Rigidbody* b : rest) {
-      if (b->GetTransform().PoseVersion() != b->_poseVersion) b->PullPoseFromTransform();
-      look(b);
-    }
   }
   // Most colliders here are static and never move: one look at each one's transform is all they cost.
   for (std::size_t i = 0; i < _colliders.size(); ++i)
@@ -217,9 +273,40 @@ bool PhysicsWorld3D::SyncFromTransforms() {
   return awake;
 }
 
+void PhysicsWorld3D::UpdateAwake(std::vector<Rigidbody*>& woken) {
+  const std::uint64_t check = ++_awakeChecks;
+  std::vector<Rigidbody*>& now = _awakeNext;
+  now.clear();
+  for (btRigidBody* rb : _world->ActiveAfterStep()) {
+    if (user_index::Kind(*rb) != user_index::kBodyTag) continue;
+    auto* b = static_cast<Rigidbody*>(rb->getUserPointer());
+    if (b->isKinematic) continue;
+    b->_awakeStep = check;
+    if (b->_awakeSlot < 0) woken.push_back(b);
+    now.push_back(b);
+  }
+  for (Rigidbody* b : _awake) {
+    if (b->isKinematic && b->_body && b->_body->isActive()) {
+      now.push_back(b);
+    } else if (b->_awakeStep != check) {
+      b->_awakeSlot = -1;
+      if (b->_body) b->_preStepVelocity = FromBt(b->_body->getLinearVelocity());  // none: Bullet stopped it
+      b->RestUntilMoved();
+    }
+  }
+  _awake.swap(now);
+  for (std::size_t i = 0; i < _awake.size(); ++i) _awake[i]->_awakeSlot = int(i);
+}
+
+int PhysicsWorld3D::AwakeLayerBits() const {
+  int bits = 0;
+  for (const Rigidbody* b : _awake) bits |= b->LayerBits();
+  return bits;
+}
+
 bool PhysicsWorld3D::WriteBack() {
   bool awake = false;
-  for (Rigidbody* b : _bodies) {
+  for (Rigidbody* b : _awake) {
     btRigidBody* rb = b->_body.get();
     if (b->isKinematic || !rb->isActive()) continue;
     awake = true;
@@ -237,13 +324,20 @@ void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, Physics
   if (!(step > 0) || !std::isfinite(step))
     throw std::invalid_argument("physics step must be a positive number of seconds, got " + std::to_string(step));
   bool awakeBefore;
+  int movingLayers = 0;
+  std::vector<Rigidbody*> woken;
   {
     StepTimer timer(times, &PhysicsStepTimes::sync);
     awakeBefore = SyncFromTransforms();
+    if (_watchedLayers) movingLayers = AwakeLayerBits();
   }
   {
     StepTimer timer(times, &PhysicsStepTimes::bullet);
+    // With every body asleep the step wakes none, and Bullet's walk over them is all there is.
+    const bool anyAwake = !_awake.empty();
+    _world->SetListActive(anyAwake);
     _world->stepSimulation(step, 0, step);
+    if (anyAwake) UpdateAwake(woken);
     ++_stepCount;
     // Static colliders sleep, so the narrowphase skips them beside sleeping bodies. Bullet's fixed-base
     // state does that as ISLAND_SLEEPING would, yet keeps their manifolds in the island lists, so the
@@ -254,7 +348,8 @@ void PhysicsWorld3D::Step(float step, std::vector<ContactEvent>& events, Physics
   {
     StepTimer timer(times, &PhysicsStepTimes::sync);
     // A body may move in the step and fall asleep at its end, so both ends count.
-    if (WriteBack() || awakeBefore) ContentsChanged();
+    if (WriteBack() || awakeBefore) ContentsChanged(movingLayers | (_watchedLayers ? AwakeLayerBits() : 0));
+    for (Rigidbody* b : woken) b->FireSleepers();
   }
   {
     StepTimer timer(times, &PhysicsStepTimes::collect);

@@ -19,6 +19,7 @@
 #include "engine/physics3d/bullet/PartnerPairCache.h"
 #include "engine/physics3d/PhysicsStepTimes.h"
 #include "engine/physics3d/SphereCheckMemo.h"
+#include "engine/scene/Component.h"
 
 namespace engine {
 
@@ -95,7 +96,18 @@ class PhysicsWorld3D {
 
   /// Grows whenever a collider of this world may have moved, appeared, gone or changed shape.
   std::uint64_t ContentsVersion() const { return _contentsVersion; }
-  void ContentsChanged() { ++_contentsVersion; }
+  /// `layers`: the layer bits of the colliders that changed (all when not known).
+  void ContentsChanged(int layers = -1) {
+    ++_contentsVersion;
+    if (layers & _watchedLayers) FireColliderWatches(layers);
+  }
+  /// Fires `ticket` (a resting component's) when a collider on one of `layers` may have appeared,
+  /// gone, moved or changed shape.
+  void WakeOnColliderChange(LayerMask layers, const RestTicket& ticket);
+  /// `body` is awake (its Activate): it joins the bodies the next step syncs and writes back.
+  void NoteAwake(Rigidbody& body);
+  /// `body` sleeps and its transform was written: the next step syncs it.
+  void NoteMoved(Rigidbody& body);
 
   /// The collider a collision object (and compound child index) stands for.
   static Collider* Resolve(const btCollisionObject* object, int childIndex);
@@ -106,8 +118,14 @@ class PhysicsWorld3D {
   struct SphereProbe;
   /// Returns whether a dynamic body is awake (so the step may move it).
   bool SyncFromTransforms();
+  /// After the step: the awake list from Bullet's, and the bodies the step woke, whose tickets fire.
+  void UpdateAwake(std::vector<Rigidbody*>& woken);
   /// Returns whether a dynamic body is awake after the step.
   bool WriteBack();
+  /// The layer bits of the awake bodies (what a step may move).
+  int AwakeLayerBits() const;
+  void FireColliderWatches(int layers);
+  void DropAwake(Rigidbody& body);
   /// Gives `collider` this world's next number unless this world numbered it already.
   void Number(Collider& collider);
 
@@ -119,6 +137,17 @@ class PhysicsWorld3D {
   long _stepCount = 0;
   std::uint64_t _contentsVersion = 0;
   SlotList<Rigidbody> _bodies;
+  // The bodies awake after the last step or woken since, kinematic ones included (Rigidbody::_awakeSlot).
+  std::vector<Rigidbody*> _awake;
+  std::uint64_t _awakeChecks = 0;
+  std::vector<Rigidbody*> _awakeNext;  // UpdateAwake's scratch, kept for its capacity
+  std::vector<Rigidbody*> _moved;  // sleeping bodies whose transform was written (Rigidbody::_moved)
+  struct ColliderWatch {
+    int layers;
+    RestTicket ticket;
+  };
+  std::vector<ColliderWatch> _colliderWatches;
+  int _watchedLayers = 0;  // the union of the watches' layers
   SlotList<Collider> _colliders;
   std::vector<const Transform*> _colliderTransforms;  // beside _colliders: the transform each one follows
   std::vector<btCollisionObject*> _placedStatics;  // static colliders awake for the next step (StaticPlaced)

@@ -41,7 +41,8 @@ void Rigidbody::BodyDeleter::operator()(btRigidBody* body) const {
 Rigidbody::Rigidbody() = default;
 
 Rigidbody::~Rigidbody() {
-  // Only own state here: during teardown the hierarchy may be half gone.
+  // Only own state here: during teardown the hierarchy may be half gone (its disable woke the waiting).
+  _sleepers.clear();
   RemoveFromWorld();
   for (Collider* c : _parts) c->_body = nullptr;
   for (Collider* c : _riders) c->_carrier = nullptr;
@@ -80,6 +81,7 @@ void Rigidbody::RemoveFromWorld() {
   if (_world) _world->RemoveBody(*this);
   _body.reset();
   _compound.reset();
+  FireSleepers();
 }
 
 void Rigidbody::Rebuild() {
@@ -147,7 +149,7 @@ void Rigidbody::Rebuild() {
   _world = &physics.WorldFor(GetGameObject().GetScene());
   _world->AddBody(*this);
   ApplyGravity();
-  _body->activate(true);
+  Activate();
 }
 
 void Rigidbody::ApplyFlags() {
@@ -169,7 +171,7 @@ void Rigidbody::ApplyDamping() {
 void Rigidbody::ApplyGravity() {
   if (!_body || !_world) return;
   _body->setGravity(useGravity && !isKinematic ? ToBt(_world->Gravity()) : btVector3(0, 0, 0));
-  _body->activate(true);
+  Activate();
 }
 
 void Rigidbody::RecordPoseVersion() { _poseVersion = GetTransform().PoseVersion(); }
@@ -189,15 +191,15 @@ void Rigidbody::PullPoseFromTransform() {
   // A kinematic body moved by its transform keeps its previous pose as the start of the move, so the
   // solver sees its velocity; every other write is a teleport.
   if (isKinematic) {
-    _body->activate(true);
+    Activate();
     if (_world) {
       _world->World().updateSingleAabb(_body.get());
-      _world->ContentsChanged();
+      _world->ContentsChanged(LayerBits());
     }
     return;
   }
   _body->setInterpolationWorldTransform(pose);
-  _body->activate(true);
+  Activate();
   if (_world) _world->Teleported(*_body);
 }
 
@@ -208,7 +210,7 @@ void Rigidbody::SetVelocity(Vec3 v) {
   if (!_body || isKinematic) return;
   const btVector3 value = ToBt(v);
   if (value == _body->getLinearVelocity()) return;  // a write that changes nothing wakes nothing
-  if (!KeepsResting(value, _body->getAngularVelocity())) _body->activate(true);
+  if (!KeepsResting(value, _body->getAngularVelocity())) Activate();
   _body->setLinearVelocity(value);
 }
 
@@ -219,7 +221,7 @@ void Rigidbody::SetAngularVelocity(Vec3 v) {
   if (!_body || isKinematic) return;
   const btVector3 value = ToBt(v);
   if (value == _body->getAngularVelocity()) return;  // a write that changes nothing wakes nothing
-  if (!KeepsResting(_body->getLinearVelocity(), value)) _body->activate(true);
+  if (!KeepsResting(_body->getLinearVelocity(), value)) Activate();
   _body->setAngularVelocity(value);
 }
 
@@ -248,7 +250,7 @@ void Rigidbody::SetPosition(Vec3 p) {
   pose.setOrigin(ToBt(p));
   _body->setWorldTransform(pose);
   _body->setInterpolationWorldTransform(pose);
-  _body->activate(true);
+  Activate();
   if (_world) _world->Teleported(*_body);
   RecordPoseVersion();
 }
@@ -260,7 +262,7 @@ void Rigidbody::SetRotation(Quat q) {
   pose.setRotation(ToBt(q));
   _body->setWorldTransform(pose);
   _body->setInterpolationWorldTransform(pose);
-  _body->activate(true);
+  Activate();
   if (_world) _world->Teleported(*_body);
   RecordPoseVersion();
 }
@@ -299,7 +301,7 @@ void Rigidbody::SetUseGravity(bool use) {
 void Rigidbody::SetDrag(float d) {
   drag = d;
   ApplyDamping();
-  if (_body) _body->activate(true);
+  if (_body) Activate();
 }
 
 void Rigidbody::SetFreezeRotation(bool freeze) {
@@ -307,14 +309,14 @@ void Rigidbody::SetFreezeRotation(bool freeze) {
   ApplyDamping();
   if (_body) {
     if (freeze) _body->setAngularVelocity(btVector3(0, 0, 0));
-    _body->activate(true);
+    Activate();
   }
 }
 
 void Rigidbody::SetAngularDrag(float d) {
   angularDrag = d;
   ApplyDamping();
-  if (_body) _body->activate(true);
+  if (_body) Activate();
 }
 
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
@@ -325,7 +327,7 @@ void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
     else if (mode == ForceMode::VelocityChange) _velocity += force;
     return;
   }
-  _body->activate(true);
+  Activate();
   switch (mode) {
     case ForceMode::Force: _body->applyCentralForce(ToBt(force)); break;
     // Forces are cleared after every step, so an acceleration lasts exactly one step.
@@ -340,7 +342,7 @@ void Rigidbody::AddRelativeForce(Vec3 localForce, ForceMode mode) { AddForce(Rot
 
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
   if (isKinematic || !_body) return;
-  _body->activate(true);
+  Activate();
   btVector3 t = ToBt(torque);
   switch (mode) {
     case ForceMode::Force: _body->applyTorque(t); break;
@@ -354,7 +356,43 @@ void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
 bool Rigidbody::IsSleeping() const { return _body && !_body->isActive(); }
 
 void Rigidbody::WakeUp() {
-  if (_body) _body->activate(true);
+  if (_body) Activate();
+}
+
+void Rigidbody::Activate() {
+  const bool slept = !_body->isActive();
+  _body->activate(true);
+  if (_world && _body->isActive()) _world->NoteAwake(*this);
+  if (slept) FireSleepers();
+}
+
+bool Rigidbody::WakeOnWake(const RestTicket& ticket) {
+  if (!IsSleeping()) return false;
+  if (_sleepers.size() >= 8) std::erase_if(_sleepers, [](const RestTicket& t) { return !t.Live(); });
+  _sleepers.push_back(ticket);
+  return true;
+}
+
+void Rigidbody::RestUntilMoved() {
+  GetTransform().WakeOnPoseChange(Rest());
+}
+
+void Rigidbody::OnRestEnded() {
+  if (_world && _body && _awakeSlot < 0) _world->NoteMoved(*this);
+}
+
+void Rigidbody::FireSleepers() {
+  if (_sleepers.empty()) return;
+  const std::vector<RestTicket> due = std::move(_sleepers);
+  _sleepers.clear();
+  for (const RestTicket& t : due) t.Fire();
+}
+
+int Rigidbody::LayerBits() const {
+  int bits = 0;
+  for (const Collider* c : _parts) bits |= LayerBit(c->GetGameObject().Layer());
+  for (const Collider* c : _riders) bits |= LayerBit(c->GetGameObject().Layer());
+  return bits;
 }
 
 void Rigidbody::Sleep() {

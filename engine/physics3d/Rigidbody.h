@@ -78,6 +78,9 @@ class Rigidbody : public Component {
   /// Adds a torque in world axes (Force, Acceleration: over the next step; Impulse, VelocityChange: now).
   void AddTorque(Vec3 torque, ForceMode mode = ForceMode::Force);
   bool IsSleeping() const;
+  /// Fires `ticket` (a resting component's) when this body wakes, whatever wakes it, or leaves its
+  /// world. Returns false, keeping nothing, when the body is not asleep.
+  bool WakeOnWake(const RestTicket& ticket);
   void WakeUp();
   /// Puts the body to sleep until something touches or moves it.
   void Sleep();
@@ -86,6 +89,11 @@ class Rigidbody : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ protected:
+  /// Its transform was written while it slept: the next step takes the new pose.
+  void OnRestEnded() override;
+ public:
 
   static void Register(ComponentRegistry& registry);
 
@@ -107,6 +115,13 @@ class Rigidbody : public Component {
   /// Teleports the live body to the transform's pose.
   void PullPoseFromTransform();
   void RecordPoseVersion();
+  /// Wakes the live body; if it slept, the tickets waiting for that fire.
+  void Activate();
+  void FireSleepers();
+  /// Asleep, it waits for a write of its transform (OnRestEnded) rather than being looked at each step.
+  void RestUntilMoved();
+  /// The layers of its colliders, a bit each.
+  int LayerBits() const;
   /// Whether giving the live body these velocities leaves its rest clock running (see SetVelocity).
   bool KeepsResting(const btVector3& linear, const btVector3& angular) const;
 
@@ -128,6 +143,10 @@ class Rigidbody : public Component {
   Vec3 _angularVelocity{0};
   Vec3 _preStepVelocity{0};
   bool _leaving = false;
+  int _awakeSlot = -1;  // place in its world's list of awake bodies, -1 while it sleeps
+  bool _moved = false;  // in its world's list of sleeping bodies whose transform was written
+  std::uint64_t _awakeStep = 0;  // the last step after which it was seen awake
+  std::vector<RestTicket> _sleepers;  // fired when it wakes
 };
 
 }  // namespace engine

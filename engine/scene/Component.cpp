@@ -17,6 +17,20 @@ void Component::MarkIdle(LivePhase phase) {
   _gameObject->_model->OnIdleFound(*this, phase);
 }
 
+RestTicket Component::Rest() {
+  _resting = true;
+  ++_restCount;
+  _gameObject->_model->OnRestChanged(*this);
+  return RestTicket{Ref<Component>(this), _restCount};
+}
+
+void Component::WakeFromRest() {
+  if (!_resting) return;
+  _resting = false;
+  _gameObject->_model->OnRestChanged(*this);
+  OnRestEnded();
+}
+
 bool Component::IsActiveAndEnabled() const { return _enabled && _gameObject->ActiveInHierarchy(); }
 
 void Component::SetEnabledInternal(bool enabled) {

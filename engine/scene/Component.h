@@ -22,6 +22,7 @@ class Collider;
 class Collider2D;
 struct Collision;
 struct Collision2D;
+struct RestTicket;
 
 /// The 3D contact callbacks, as bits of a set.
 enum ContactCallback : std::uint8_t {
@@ -95,9 +96,19 @@ class Component : public Object {
   virtual void OnTriggerEnter2D(Collider2D& /*other*/) {}
   virtual void OnCollisionEnter2D(const Collision2D& /*collision*/) {}
 
+  /// Whether it sits out the per-frame phases until something wakes it (Rest).
+  bool IsResting() const { return _resting; }
+  /// Ends its rest, if it rests: it is back in the per-frame phases, in its place, from now on.
+  void WakeFromRest();
+
  protected:
   Component() = default;
   void SetEnabledInternal(bool enabled);
+  /// Sits out the fixed-step, every-frame and after-all-updates phases until the returned ticket fires
+  /// (or WakeFromRest, or a disable). For a component whose callbacks have nothing to do until
+  /// something changes: it hands the ticket to each thing whose change would give them work. Called
+  /// from its own callbacks only.
+  RestTicket Rest();
 
  private:
   friend class ObjectModel;
@@ -128,7 +139,27 @@ class Component : public Object {
   bool _hadRoutines = false;
   int _routineRecord = -1;  // the routine runner's record of its routines and delayed calls
   std::uint8_t _idlePhases = 0;  // bit per LivePhase: the class does not override that callback
+  bool _resting = false;
+  std::uint32_t _restCount = 0;  // rests begun so far: a ticket of an earlier one no longer wakes it
   void MarkIdle(LivePhase phase);
+  /// After a rest ended, for a class that keeps lists of its own.
+  virtual void OnRestEnded() {}
+  friend struct RestTicket;
+};
+
+/// Ends one rest of a component (Component::Rest). Whoever holds it fires it when what the component
+/// waits for happens; a ticket of a rest that has already ended, or of a destroyed component, does nothing.
+struct RestTicket {
+  Ref<Component> component;
+  std::uint32_t rest = 0;
+  /// Whether its rest is still going on.
+  bool Live() const {
+    const Component* c = component.Get();
+    return c && c->_resting && c->_restCount == rest;
+  }
+  void Fire() const {
+    if (Live()) component.Get()->WakeFromRest();
+  }
 };
 
 /// The ContactCallback bits of the 3D contact callbacks T (or a base below Component) overrides.

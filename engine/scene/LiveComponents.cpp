@@ -21,6 +21,7 @@ void LiveComponents::Remove(Component& c) {
   if (c._slot >= 0) {
     _live[std::size_t(c._slot)] = nullptr;
     _holes = true;
+    c._slot = -1;
   } else if (c._slot == kWaiting) {
     std::erase_if(_newcomers, [&](const Newcomer& n) { return n.component == &c; });
   }
@@ -50,7 +51,7 @@ void LiveComponents::Merge() {
     } else {
       const Newcomer& n = _newcomers[fresh[added++].place];
       merged.push_back(n.component);
-      mergedKeys.push_back({n.sequence, n.order, 0});  // no pass has run for it: no idle phase yet
+      mergedKeys.push_back({n.sequence, n.order, 0, n.resting});  // no pass ran for it: no idle phase yet
     }
   }
   _newcomers.clear();
@@ -81,29 +82,67 @@ void LiveComponents::OnIdleFound(Component& c, LivePhase phase) {
   _phaseStale[std::size_t(phase)] = true;
 }
 
+void LiveComponents::OnRestChanged(Component& c) {
+  if (c._slot == kWaiting) {
+    for (Newcomer& n : _newcomers)
+      if (n.component == &c) n.resting = c._resting;
+    return;
+  }
+  if (c._slot < 0) return;
+  Key& key = _keys[std::size_t(c._slot)];
+  if (key.resting == c._resting) return;
+  key.resting = c._resting;
+  for (bool& stale : _phaseStale) stale = true;
+  if (key.resting || _passPhase < 0 || c._slot <= _passPlace) return;
+  // Woken ahead of the pass: the pass meets it in its place, unless its list holds it already.
+  const unsigned bit = 1u << unsigned(_passPhase);
+  if ((key.listed & bit) || (key.idle & bit)) return;
+  const auto place = std::uint32_t(c._slot);
+  _wokenAhead.insert(std::upper_bound(_wokenAhead.begin(), _wokenAhead.end(), place), place);
+}
+
+void LiveComponents::Visit(std::size_t place, LivePhase phase) {
+  _passPlace = std::int64_t(place);
+  Component* c = _live[place];
+  if (!c || _keys[place].resting || !c->_started || !c->_enableCalled) return;
+  switch (phase) {
+    case LivePhase::FixedStep: c->OnFixedStep(); break;
+    case LivePhase::EveryFrame: c->OnEveryFrame(); break;
+    case LivePhase::AfterAllUpdates: c->OnAfterAllUpdates(); break;
+  }
+}
+
 void LiveComponents::Run(LivePhase phase) {
   Merge();
   const auto p = std::size_t(phase);
+  const unsigned bit = 1u << unsigned(phase);
   std::vector<std::uint32_t>& places = _phaseLists[p];
   if (_phaseStale[p]) {
     places.clear();
-    const unsigned idle = 1u << unsigned(phase);
-    for (std::size_t i = 0; i < _live.size(); ++i)
-      if (_live[i] && !(_keys[i].idle & idle)) places.push_back(std::uint32_t(i));
+    for (std::size_t i = 0; i < _live.size(); ++i) {
+      Key& key = _keys[i];
+      const bool listed = _live[i] && !(key.idle & bit) && !key.resting;
+      key.listed = std::uint8_t(listed ? key.listed | bit : key.listed & ~bit);
+      if (listed) places.push_back(std::uint32_t(i));
+    }
     _phaseStale[p] = false;
   }
-  // A component destroyed during the pass leaves a hole at its place; the places stay valid.
+  // A component destroyed during the pass leaves a hole at its place; the places stay valid, and no
+  // merge or compaction runs before the pass is over.
+  _passPhase = int(phase);
+  _passPlace = -1;
+  _wokenAhead.clear();
+  std::size_t woken = 0;
   WalkAhead(
       places.size(), [&](std::size_t k) { Prefetch(_live[places[k]]); },
       [&](std::size_t k) {
-        Component* c = _live[places[k]];
-        if (!c || !c->_started || !c->_enableCalled) return;
-        switch (phase) {
-          case LivePhase::FixedStep: c->OnFixedStep(); break;
-          case LivePhase::EveryFrame: c->OnEveryFrame(); break;
-          case LivePhase::AfterAllUpdates: c->OnAfterAllUpdates(); break;
-        }
+        for (; woken < _wokenAhead.size() && _wokenAhead[woken] < places[k]; ++woken) Visit(_wokenAhead[woken], phase);
+        Visit(places[k], phase);
       });
+  for (; woken < _wokenAhead.size(); ++woken) Visit(_wokenAhead[woken], phase);
+  _passPhase = -1;
+  _passPlace = -1;
+  _wokenAhead.clear();
 }
 
 }  // namespace engine

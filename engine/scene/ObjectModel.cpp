@@ -90,6 +90,7 @@ void ObjectModel::RemoveRoot(GameObject& object) {
 
 void ObjectModel::AttachChild(Transform& parent, Transform& child) {
   ++_structureVersion;
+  child.FirePoseWatches();  // before the chain of parents changes
   const std::uint64_t before = child.PoseVersion();
   child._parent = &parent;
   child._siblingIndex = int(parent._children.size());
@@ -101,6 +102,7 @@ void ObjectModel::DetachFromParent(Transform& child) {
   Transform* parent = child._parent;
   if (!parent) return;
   ++_structureVersion;
+  child.FirePoseWatches();  // before the chain of parents changes
   const std::uint64_t before = child.PoseVersion();
   auto& siblings = parent->_children;
   auto it = std::find(siblings.begin(), siblings.end(), &child);
@@ -242,6 +244,7 @@ void ObjectModel::DeactivateTree(GameObject& root, bool destroying) {
     if (c->_hadRoutines) _routines.StopRoutines(*c);
     if (c->_enableCalled) {
       c->_enableCalled = false;
+      c->WakeFromRest();  // a rest ends with the disable: switched on again, it runs every frame
       c->OnDisable();
     }
   }
@@ -261,6 +264,7 @@ void ObjectModel::OnEnabledChanged(Component& c) {
     Enable(c, Ref<Component>(&c));
   } else if (!c._enabled && c._enableCalled) {
     c._enableCalled = false;
+    c.WakeFromRest();
     c.OnDisable();
   }
 }
@@ -482,6 +486,7 @@ void ObjectModel::DestroyComponentNow(Component& c) {
   Ref<Component> r(&c);
   if (c._enableCalled) {
     c._enableCalled = false;
+    c.WakeFromRest();
     c.OnDisable();
   }
   if (!r) return;

@@ -178,6 +178,7 @@ class ObjectModel {
   void DestroyComponentNow(Component& c);
   void FreeObject(GameObject& object);
   void OnIdleFound(Component& c, LivePhase phase) { _liveList.OnIdleFound(c, phase); }
+  void OnRestChanged(Component& c) { _liveList.OnRestChanged(c); }
   /// Creation (once), enable and the first-frame queue for a component whose object is active.
   void Start(Component& c, const Ref<Component>& alive);
   /// Enable and the first-frame queue, if the component is enabled and its enable has not run.

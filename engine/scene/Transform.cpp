@@ -12,7 +12,45 @@ namespace engine {
 
 // A change stamps this transform alone; its descendants see it through the sum of stamps up the chain,
 // so a move costs the same however large the subtree below it.
-void Transform::Invalidate() { ++_stamp; }
+void Transform::Invalidate() {
+  ++_stamp;
+  if (_watchesBelow) FirePoseWatches();
+}
+
+void Transform::CountWatches(std::int64_t n) {
+  for (Transform* t = this; t; t = t->_parent) t->_watchesBelow = std::uint32_t(std::int64_t(t->_watchesBelow) + n);
+}
+
+void Transform::WakeOnPoseChange(const RestTicket& ticket) {
+  if (!_poseWatches) _poseWatches = std::make_unique<std::vector<RestTicket>>();
+  std::vector<RestTicket>& watches = *_poseWatches;
+  // Tickets of rests that ended some other way are dropped now and then, so a list watched for long
+  // (a camera's) stays about as long as the rests going on.
+  if (watches.size() >= 8 && (watches.size() & (watches.size() - 1)) == 0) {
+    const std::size_t before = watches.size();
+    std::erase_if(watches, [](const RestTicket& t) { return !t.Live(); });
+    CountWatches(-std::int64_t(before - watches.size()));
+  }
+  watches.push_back(ticket);
+  CountWatches(1);
+}
+
+void Transform::FirePoseWatches() {
+  if (!_watchesBelow) return;
+  std::vector<RestTicket> due;
+  const auto take = [&](auto& self, Transform& t) -> void {
+    if (t._poseWatches && !t._poseWatches->empty()) {
+      t.CountWatches(-std::int64_t(t._poseWatches->size()));
+      due.insert(due.end(), t._poseWatches->begin(), t._poseWatches->end());
+      t._poseWatches->clear();
+    }
+    for (Transform* child : t._children)
+      if (child->_watchesBelow) self(self, *child);
+  };
+  take(take, *this);
+  // Waking changes no transform: the walk above is over before any ticket fires all the same.
+  for (const RestTicket& t : due) t.Fire();
+}
 
 std::uint64_t Transform::PoseVersion() const {
   std::uint64_t version = _stamp;

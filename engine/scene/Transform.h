@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of an object, local to its parent, with world-space views.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -71,11 +72,19 @@ class Transform final : public Component {
   /// parent); a write that leaves the local pose as it was changes nothing.
   std::uint64_t PoseVersion() const;
 
+  /// Fires `ticket` (a resting component's) at the next change of this transform's world pose: its own
+  /// write, an ancestor's, or a new parent.
+  void WakeOnPoseChange(const RestTicket& ticket);
+
  private:
   friend class GameObject;
   friend class ObjectModel;
   void SetLocalPose(Vec3 position, Quat rotation, Vec3 scale);
   void Invalidate();
+  /// Fires every ticket held in this subtree (its poses are about to change).
+  void FirePoseWatches();
+  /// Adds `n` to the ticket count of this transform and every ancestor.
+  void CountWatches(std::int64_t n);
   /// After the parent changed: raises this transform's stamp so its pose version (and with it every
   /// descendant's) is above `before`, its version under the old parent.
   void KeepPoseVersionGrowing(std::uint64_t before);
@@ -93,6 +102,9 @@ class Transform final : public Component {
   mutable std::uint64_t _worldVersion = 0;  // the pose version _world and _worldRotation were made at
   mutable Mat4 _world{1};
   mutable Quat _worldRotation{1, 0, 0, 0};
+  std::unique_ptr<std::vector<RestTicket>> _poseWatches;  // made at the first ticket
+  // Tickets held here and below: a write where none are costs one test.
+  std::uint32_t _watchesBelow = 0;
 };
 
 }  // namespace engine

@@ -56,6 +56,23 @@ void BallLaunchController::OnAfterAllUpdates() {
   }
 
   if (_firstShot) StartRoutine(ShootCheck());
+  RestWhileAsleep();
+}
+
+// A ball that is not aimed, has no launch pending and sleeps has nothing to do after all updates until
+// its body wakes (a hit, a launch, a velocity or transform written) or the follower hands it the aim.
+void BallLaunchController::RestWhileAsleep() {
+  engine::Rigidbody* body = _ballRigidbody.Get();
+  if (isClosestBall || _firstShot || !body || !body->IsSleeping()) return;
+  const engine::RestTicket ticket = Rest();
+  body->WakeOnWake(ticket);
+  GetTransform().WakeOnPoseChange(ticket);
+}
+
+void BallLaunchController::IsClosestBall(bool closest) {
+  if (closest == isClosestBall) return;
+  isClosestBall = closest;
+  WakeFromRest();
 }
 
 void BallLaunchController::ProcessAim() {

@@ -40,7 +40,7 @@ class BallLaunchController : public engine::Behaviour {
   bool _isIdle = false;
 
   bool IsClosestBall() const { return isClosestBall; }
-  void IsClosestBall(bool closest) { isClosestBall = closest; }
+  void IsClosestBall(bool closest);
 
   /// Launches along the opposite of `worldPoint` (the touch pad passes the unit vector from the tip to
   /// the ball, so the ball moves toward the tip) and marks the launch pending. A launch that adds no
@@ -75,6 +75,7 @@ class BallLaunchController : public engine::Behaviour {
   engine::Routine PauseParticle();
   engine::Rigidbody* Body();
   void PutBackIfFallen(engine::Rigidbody& body);
+  void RestWhileAsleep();
 
   engine::Ref<engine::Rigidbody> _ballRigidbody;
   engine::Vec3 _shootPoint{0};

@@ -13,7 +13,17 @@ void UILookAt::OnAfterAllUpdates() {
   if (!camera) return;
   const engine::Quat q = camera->GetTransform().Rotation();
   engine::Transform& self = GetTransform();
-  if (_lastTurn && _lastTurn->camera == q && _lastTurn->poseVersion == self.PoseVersion()) return;
+  if (_lastTurn && _lastTurn->camera == q && _lastTurn->poseVersion == self.PoseVersion()) {
+    // Nothing moved since the last turn: nothing to do until the label, the camera or the main camera
+    // changes.
+    if (_cameras) {
+      const engine::RestTicket ticket = Rest();
+      self.WakeOnPoseChange(ticket);
+      camera->GetTransform().WakeOnPoseChange(ticket);
+      _cameras->WakeOnChange(ticket);
+    }
+    return;
+  }
   const engine::Transform* parent = self.Parent();
   const engine::Quat parentRotation = parent ? parent->Rotation() : engine::IdentityQuat();
   if (!_lastTurn || _lastTurn->camera != q || _lastTurn->parent != parentRotation || _lastTurn->local != self.LocalRotation())

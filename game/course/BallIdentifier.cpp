@@ -69,7 +69,10 @@ void BallIdentifier::ChangeTextAlpha(float value) {
 }
 
 void BallIdentifier::OnAfterAllUpdates() {
-  if (!_checkGround) return;
+  if (!_checkGround) {
+    Rest();  // for good: nothing turns the ground check on again
+    return;
+  }
   engine::Transform* groundCheck = _groundCheck.Get();
   if (!groundCheck) {
     _noGroundCheck.Warn(*this, "no ground-check child at index 2; the ball gets no extra gravity");
@@ -82,7 +85,17 @@ void BallIdentifier::OnAfterAllUpdates() {
   }
   // Any collider on the ground layers counts as ground, a trigger too.
   engine::Physics3D& physics = _physics ? *_physics : engine::GetPhysics3D(GetEngine());
-  if (physics.CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true, _groundMemo)) return;
+  if (physics.CheckSphere(groundCheck->Position(), 0.1f, groundLayer, true, _groundMemo)) {
+    // Grounded and asleep, it stays grounded until the body wakes, the check point moves or the
+    // ground's colliders change.
+    if (body->IsSleeping()) {
+      const engine::RestTicket ticket = Rest();
+      body->WakeOnWake(ticket);
+      groundCheck->WakeOnPoseChange(ticket);
+      physics.WakeOnColliderChange(groundLayer, ticket);
+    }
+    return;
+  }
   body->AddForce(Vec3(0, -200 * GetEngine().GetTime().DeltaTime(), 0), engine::ForceMode::Impulse);
 }
 

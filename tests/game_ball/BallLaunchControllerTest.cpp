@@ -299,5 +299,24 @@ TEST_F(BallFixture, EventsOfOneLaunchComeInFrameOrder) {
   EXPECT_FALSE(pad->istouchpadactive);  // held and idle, but the game is over
 }
 
+// A sleeping ball that is not aimed has nothing to do after all updates; handed the aim, it passes
+// its pivot in that same frame, and it is back to resting only once it is no longer the aimed ball.
+TEST_F(BallFixture, ASleepingBallHandedTheAimPassesItsPivotTheSameFrame) {
+  Build({.closest = false});
+  for (int i = 0; i < 300 && !ball->IsResting(); ++i) Frame();
+  ASSERT_TRUE(body->IsSleeping());
+  ASSERT_TRUE(ball->IsResting());
+  EXPECT_EQ(probe->passes, 0);
+  ball->IsClosestBall(true);
+  Frame();
+  EXPECT_EQ(probe->passes, 1);
+  Frame(3);
+  EXPECT_EQ(probe->passes, 4) << "the aimed ball passes its pivot every frame, asleep or not";
+  ball->IsClosestBall(false);
+  Frame(3);
+  EXPECT_EQ(probe->passes, 4);
+  EXPECT_TRUE(ball->IsResting());
+}
+
 }  // namespace
 }  // namespace balltest

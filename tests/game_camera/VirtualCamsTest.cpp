@@ -110,6 +110,31 @@ TEST_F(CourseTest, BillboardsTakeTheMainCamerasRotation) {
   holder.GetTransform().SetRotation(EulerZXY(Vec3(40, 0, 10)));
   Frames(1);
   expectFacing("its parent turned");
+  // Once a frame passes with nothing moved, the label waits for a change: each still turns it at once.
+  Frames(1);
+  label.GetTransform().SetRotation(EulerZXY(Vec3(0, -90, 0)));
+  Frames(1);
+  expectFacing("the waiting label turned by hand");
+  Frames(1);
+  holder.GetTransform().SetRotation(EulerZXY(Vec3(-30, 0, 20)));
+  Frames(1);
+  expectFacing("the waiting label's parent turned");
+  Frames(1);
+  cameraObject.GetTransform().SetRotation(EulerZXY(Vec3(5, 15, 0)));
+  Frames(1);
+  expectFacing("the camera turned");
+  Frames(1);
+  GameObject& other = engine->CreateObject("Other Camera");
+  other.GetTransform().SetRotation(EulerZXY(Vec3(-20, 70, 0)));
+  other.AddComponent<Camera>();
+  other.SetTag("MainCamera");
+  cameraObject.SetActive(false);
+  Frames(1);
+  EXPECT_LT(glm::length(label.GetTransform().Forward() - other.GetTransform().Forward()), 1e-4f) << "another main camera";
+  engine->DestroyImmediate(other);
+  cameraObject.SetActive(true);
+  Frames(1);
+  expectFacing("the first camera back");
   label.GetTransform().SetParent(nullptr);
   // Without a main camera the label is left as it is.
   engine->DestroyImmediate(cameraObject);

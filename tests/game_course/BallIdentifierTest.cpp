@@ -1,5 +1,8 @@
 // A ball's life on the course: announcement and label, extra gravity over gaps, speed-ups at fence
 // breaks, the final fling, lava money, and a ball whose layout is incomplete.
+#include <functional>
+#include <utility>
+
 #include "game_course/CourseScene.h"
 
 using namespace coursetest;
@@ -43,6 +46,57 @@ INSTANTIATE_TEST_SUITE_P(Layers, ExtraGravity,
                                            GroundCase{"TriggerOnLayer1", 1, false, true},
                                            GroundCase{"TriggerOnLayer0", 0, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+namespace {
+struct SleeperCase {
+  const char* name;
+  void (*change)(GameObject& ground, GameObject& ball);
+  int frames = 1;  // until the pull: a moved collider reaches the physics world at the next step
+};
+class SleepingBallPull : public CourseTest, public ::testing::WithParamInterface<SleeperCase> {};
+// Makes its change in the every-frame steps, after the frame's physics step.
+struct Changer : Behaviour {
+  std::function<void()> change;
+  void OnEveryFrame() override {
+    if (change) std::exchange(change, nullptr)();
+  }
+};
+}  // namespace
+
+// A ball asleep on the ground checks nothing until something changes, yet the frame its ground goes
+// from under its check point, as the physics world sees it, it is pulled down, as when it checked
+// every frame.
+TEST_P(SleepingBallPull, ComesTheFrameTheGroundGoes) {
+  GameObject& ground = MakeGround(1);
+  auto& ball = MakeBall("Ball", Vec3(0, 0.5f, 0));
+  auto* body = ball.GetComponent<Rigidbody>();
+  auto* identifier = ball.GetComponent<BallIdentifier>();
+  for (int i = 0; i < 300 && !identifier->IsResting(); ++i) Frames(1);
+  ASSERT_TRUE(body->IsSleeping());
+  ASSERT_TRUE(identifier->IsResting());
+  Frames(5);
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+  engine->CreateObject("Changer").AddComponent<Changer>().change = [&] { GetParam().change(ground, ball); };
+  Frames(GetParam().frames - 1);
+  EXPECT_EQ(body->Velocity(), Vec3(0));
+  Frames(1);
+  EXPECT_NEAR(body->Velocity().y, -200 * kFrame, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SleepingBallPull,
+    ::testing::Values(SleeperCase{"GroundSwitchedOff", [](GameObject& g, GameObject&) { g.SetActive(false); }},
+                      SleeperCase{"GroundMovedAway",
+                                  [](GameObject& g, GameObject&) { g.GetTransform().SetPosition(Vec3(100, -0.5f, 0)); }, 2},
+                      SleeperCase{"GroundOnAnotherLayerNow",
+                                  [](GameObject& g, GameObject&) {
+                                    g.SetActive(false);
+                                    g.SetLayer(0);
+                                    g.SetActive(true);
+                                  }},
+                      SleeperCase{"BallCarriedOffTheEdge",
+                                  [](GameObject&, GameObject& b) { b.GetTransform().SetPosition(Vec3(30, 0.5f, 0)); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CourseTest, FirstFrameAnnouncesTheBallAndWritesTheIncomeLabel) {
   std::vector<std::string> announced;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "physics3d/BallsOnGround.h"
 #include "engine/EngineModules.h"
 #include "engine/physics3d/BoxCollider.h"
 #include "engine/physics3d/Physics3D.h"
@@ -18,7 +19,7 @@ using namespace engine;
 
 namespace {
 
-constexpr float kStep = 0.02f;
+using physicstest::kStep;
 std::vector<std::string>* gHeard = nullptr;
 
 struct Hears : Component {
@@ -31,29 +32,16 @@ struct Hears : Component {
   void OnCollisionExit(const Collision& c) override { Note("leave " + c.gameObject->Name()); }
 };
 
-class SleepingStaticsTest : public ::testing::Test {
+class SleepingStaticsTest : public physicstest::BallsOnGround {
  protected:
   void SetUp() override { gHeard = &heard; }
   void TearDown() override { gHeard = nullptr; }
 
   GameObject& Box(const std::string& name, Vec3 at, Vec3 size, bool trigger = false) {
-    GameObject& g = engine->CreateObject(name);
-    g.GetTransform().SetPosition(at);
-    auto& box = g.AddComponent<BoxCollider>();
-    box.SetSize(size);
-    box.SetTrigger(trigger);
+    GameObject& g = BallsOnGround::Box(name, at, size);
+    g.GetComponent<BoxCollider>()->SetTrigger(trigger);
     g.AddComponent<Hears>();
     return g;
-  }
-  Rigidbody& Ball(const std::string& name, Vec3 at) {
-    GameObject& b = engine->CreateObject(name);
-    b.GetTransform().SetPosition(at);
-    b.AddComponent<SphereCollider>();
-    return b.AddComponent<Rigidbody>();
-  }
-  void RunUntilAsleep(Rigidbody& rb) {
-    for (int i = 0; i < 600 && !rb.IsSleeping(); ++i) engine->RunFrames(1, kStep);
-    ASSERT_TRUE(rb.IsSleeping());
   }
   // Static collision objects of the scene's world that the narrowphase still visits with sleepers.
   int AwakeStatics() {
@@ -64,7 +52,6 @@ class SleepingStaticsTest : public ::testing::Test {
   }
 
   std::vector<std::string> heard;
-  std::unique_ptr<Engine> engine = CreateEngine();
 };
 
 }  // namespace

@@ -39,6 +39,14 @@ void IndexedDynamicsWorld::removeRigidBody(btRigidBody* body) {
   btCollisionWorld::removeCollisionObject(body);
 }
 
+void IndexedDynamicsWorld::updateActivationState(btScalar timeStep) {
+  btDiscreteDynamicsWorld::updateActivationState(timeStep);
+  _activeAfterStep.clear();
+  if (!_listActive) return;
+  for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+    if (m_nonStaticRigidBodies[i]->isActive()) _activeAfterStep.push_back(m_nonStaticRigidBodies[i]);
+}
+
 void IndexedDynamicsWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
