@@ -343,9 +343,8 @@ void BM_LoadAndTearDown(benchmark::State& state) {
   const std::string smallPath = WriteCourse(small), largePath = WriteCourse(large);
   double load[2] = {0, 0}, teardown[2] = {0, 0}, bareLoad[2] = {0, 0}, bareTeardown[2] = {0, 0};
   // Bullet's own growth over the same balls: making the world, its first step, and destroying it.
-  auto runBare = [&](int k) {
+  auto runBare = [&](int k, float dt) {
     const int balls = k == 0 ? small : large;
-    const float dt = 1.0f / 50;
     auto t0 = Clock::now();
     auto world = BareCourse(GroundHalfSize(balls));
     for (int i = 0; i < balls; ++i) world->AddSphere(BareBall(dt), GridPlace(i, balls));
@@ -365,14 +364,15 @@ void BM_LoadAndTearDown(benchmark::State& state) {
     options.assetRoot = AssetRoot();
     auto t0 = Clock::now();
     LoadSceneFile(*engine, engine->GetScenes().ActiveScene(), k == 0 ? smallPath : largePath, options);
-    engine->Step(engine->GetTime().FixedDeltaTime());
+    const float dt = engine->GetTime().FixedDeltaTime();
+    engine->Step(dt);
     auto t1 = Clock::now();
     engine.reset();
     auto t2 = Clock::now();
     if (!timed) return;
     load[k] += std::chrono::duration<double>(t1 - t0).count();
     teardown[k] += std::chrono::duration<double>(t2 - t1).count();
-    runBare(k);
+    runBare(k, dt);
   };
   // The process's heap grows to the large course once, untimed, as it already has to the small one:
   // otherwise the first large load alone pays the page faults of that growth.
