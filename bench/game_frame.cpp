@@ -19,7 +19,8 @@
 //   first. The game's making of the clones alone is also shown as `spawn_us`.
 //
 // BM_LoadAndTearDown/<small>/<large>: loading (and the first frame) and tearing down 200 against 2,000
-// balls, and 2,000 against 4,000.
+// balls, and 2,000 against 4,000; beside each, a bare Bullet world of the same balls made, stepped once
+// and destroyed, so the growth can be read against what Bullet itself pays.
 //
 // BM_GameFrame also times the first game frame after the load on its own (`first_us`), and the bare
 // world's first step, where every ball is still awake (`first_bare_us`).
@@ -340,8 +341,21 @@ void BM_ClonerBurst(benchmark::State& state) {
 void BM_LoadAndTearDown(benchmark::State& state) {
   const int small = int(state.range(0)), large = int(state.range(1)), smallRuns = large / small;
   const std::string smallPath = WriteCourse(small), largePath = WriteCourse(large);
-  double load[2] = {0, 0}, teardown[2] = {0, 0};
-  auto run = [&](int k) {
+  double load[2] = {0, 0}, teardown[2] = {0, 0}, bareLoad[2] = {0, 0}, bareTeardown[2] = {0, 0};
+  // Bullet's own growth over the same balls: making the world, its first step, and destroying it.
+  auto runBare = [&](int k, float dt) {
+    const int balls = k == 0 ? small : large;
+    auto t0 = Clock::now();
+    auto world = BareCourse(GroundHalfSize(balls));
+    for (int i = 0; i < balls; ++i) world->AddSphere(BareBall(dt), GridPlace(i, balls));
+    world->Step(dt);
+    auto t1 = Clock::now();
+    world.reset();
+    auto t2 = Clock::now();
+    bareLoad[k] += std::chrono::duration<double>(t1 - t0).count();
+    bareTeardown[k] += std::chrono::duration<double>(t2 - t1).count();
+  };
+  auto run = [&](int k, bool timed = true) {
     auto engine = CreateEngine();
     game::RegisterGameComponents(engine->GetRegistry());
     engine->SetStore(OpenMemoryStore());
@@ -350,13 +364,19 @@ void BM_LoadAndTearDown(benchmark::State& state) {
     options.assetRoot = AssetRoot();
     auto t0 = Clock::now();
     LoadSceneFile(*engine, engine->GetScenes().ActiveScene(), k == 0 ? smallPath : largePath, options);
-    engine->Step(engine->GetTime().FixedDeltaTime());
+    const float dt = engine->GetTime().FixedDeltaTime();
+    engine->Step(dt);
     auto t1 = Clock::now();
     engine.reset();
     auto t2 = Clock::now();
+    if (!timed) return;
     load[k] += std::chrono::duration<double>(t1 - t0).count();
     teardown[k] += std::chrono::duration<double>(t2 - t1).count();
+    runBare(k, dt);
   };
+  // The process's heap grows to the large course once, untimed, as it already has to the small one:
+  // otherwise the first large load alone pays the page faults of that growth.
+  run(1, false);
   for (auto _ : state) {
     for (int i = 0; i < smallRuns / 2; ++i) run(0);
     run(1);
@@ -367,6 +387,10 @@ void BM_LoadAndTearDown(benchmark::State& state) {
   state.counters["load_large_ms"] = load[1] / iterations * 1e3;
   state.counters["teardown_small_ms"] = teardown[0] / (iterations * smallRuns) * 1e3;
   state.counters["teardown_large_ms"] = teardown[1] / iterations * 1e3;
+  state.counters["bare_load_small_ms"] = bareLoad[0] / (iterations * smallRuns) * 1e3;
+  state.counters["bare_load_large_ms"] = bareLoad[1] / iterations * 1e3;
+  state.counters["bare_teardown_small_ms"] = bareTeardown[0] / (iterations * smallRuns) * 1e3;
+  state.counters["bare_teardown_large_ms"] = bareTeardown[1] / iterations * 1e3;
   state.SetLabel(std::to_string(large) + "-vs-" + std::to_string(small) + " balls");
 }
 
@@ -384,6 +408,8 @@ int main(int argc, char** argv) {
   return bench::RunWithRatios(argc, argv, [](const RatioReporter::Run& r, std::vector<RatioReporter::Ratio>& out) {
     RatioReporter::Add(out, r, "load " + r.report_label, "load_large_ms", "load_small_ms");
     RatioReporter::Add(out, r, "teardown " + r.report_label, "teardown_large_ms", "teardown_small_ms");
+    RatioReporter::Add(out, r, "bare load " + r.report_label, "bare_load_large_ms", "bare_load_small_ms");
+    RatioReporter::Add(out, r, "bare teardown " + r.report_label, "bare_teardown_large_ms", "bare_teardown_small_ms");
     const std::string name = (r.run_name.function_name == "BM_ClonerBurst" ? "burst " : "") + r.report_label;
     RatioReporter::Add(out, r, name + " game-vs-bare", "game_us", "bare_us");
     RatioReporter::Add(out, r, name + " game-vs-lean", "game_us", "lean_us");
