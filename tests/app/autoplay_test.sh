@@ -72,6 +72,16 @@ for scene in lamp bare_course; do
   grep -q "^total: courses 1 (.*, unfinished 1)" "$work/$scene.txt" || fail "the total of $scene should count it unfinished"
 done
 
+# A straight tap at the start, what a new player tries first, wins no course: a lone ball that strikes a
+# fence of several hits would end it by a stall with nothing earned.
+printf '1.0 press 540 700\n1.1 release 540 700\n' > "$work/tap.txt"
+for scene in $(grep -o '"scenes/course[0-9]*\.json"' "$here/../../assets/build.json" | tr -d '"'); do
+  "$mowball" --headless --scene "$here/../../assets/$scene" --store "$work/tap.db" --input "$work/tap.txt" \
+    --frames 1200 --trace events --trace-ignore OnPassClosestBall > "$work/tap.out" 2>&1 || fail "the tap on $scene exited $?"
+  grep -q ' OnWinLevel' "$work/tap.out" && fail "a straight tap wins $scene"
+  rm -f "$work/tap.db"
+done
+
 # --frames caps the campaign: the course in play when it is reached ends unfinished.
 "$mowball" --autoplay --seed 1 --frames 300 --store "$work/capped.db" > "$work/capped.txt" 2>&1 || fail "the capped autoplay exited $?"
 grep '^course ' "$work/capped.txt" | tail -1 | grep -q '^course course1: unfinished, ' || fail "--frames 300 should end course 1 unfinished"
